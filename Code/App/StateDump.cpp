@@ -1,0 +1,72 @@
+#include "Code/App/StateDump.h"
+
+#include "Code/LevelObjects/Characters.h"
+#include "Code/LevelObjects/LevelObject.h"
+#include "Code/Managers/InterfaceManager.h"
+#include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/ScrollingManager.h"
+#include "Code/Platform/Platform.h"
+
+namespace {
+nlohmann::json Point(const Vec2D& v) { return {{"x", v.x}, {"y", v.y}}; }
+
+nlohmann::json RectJson(const Rect& r) {
+    return {{"left", r.v2dUpperLeft.x}, {"top", r.v2dUpperLeft.y}, {"right", r.v2dLowerRight.x},
+            {"bottom", r.v2dLowerRight.y}};
+}
+
+const char* MovementStateName(int state) {
+    switch (state) {
+        case Character::WALKING:
+            return "WALKING";
+        case Character::FALLING:
+            return "FALLING";
+        case Character::CLIMBING:
+            return "CLIMBING";
+    }
+    return "UNKNOWN";
+}
+}  // namespace
+
+nlohmann::json DumpGameState() {
+    nlohmann::json state;
+    state["camera_upper_y"] = ScrollingManager::Instance ? ScrollingManager::Instance->GetCurrentUpperY() : 0.0;
+    state["screen"] = InterfaceManager::Instance
+                          ? InterfaceManager::GetSubHandlerName(InterfaceManager::Instance->GetCurrentSubHandlerEnum())
+                          : "NONE";
+    nlohmann::json objects = nlohmann::json::array();
+    if (LevelObjectManager::Instance) {
+        for (const LevelObject* obj : LevelObjectManager::Instance->GetAllLevelObjects()) {
+            nlohmann::json o;
+            o["id"] = obj->_m_nID;
+            o["kind"] = LevelObject::GetTypeName(obj->_m_nType);
+            o["position"] = Point(obj->_m_v2dPos);
+            o["visual_rect"] = RectJson(obj->_m_VisualBoundingRect);
+            o["interaction_rect"] = RectJson(obj->_m_InteractionBoundingRect);
+            o["draggability"] = int(obj->_m_nDraggability);
+            o["flags"] = {{"enabled", obj->_m_bEnabled},       {"destroyed", obj->_m_bDestroyed},
+                          {"solid", obj->_m_bIsSolid},         {"non_solid_platform", obj->_m_bIsNonSolidPlatform},
+                          {"character", obj->_m_bIsCharacter}, {"cosmetic", obj->_m_bIsCosmetic},
+                          {"scrolled_in_state", obj->_m_bScrolledInState}};
+            if (obj->_m_bIsCharacter) {
+                const auto* c = static_cast<const Character*>(obj);
+                o["movement"] = {{"state", MovementStateName(c->_m_nMovementState)},
+                                 {"direction", c->_m_dMovementDirectionCoefficient},
+                                 {"forward_velocity", c->_m_dForwardVelocity},
+                                 {"downward_velocity", c->_m_dDownwardVelocity}};
+                if (obj->_m_nType == LevelObject::PLAYER) {
+                    const auto* p = static_cast<const Player*>(obj);
+                    o["movement"]["dead"] = p->IsDead();
+                    o["movement"]["lives"] = p->GetLivesLeft();
+                }
+            }
+            objects.push_back(std::move(o));
+        }
+    }
+    state["objects"] = std::move(objects);
+    return state;
+}
+
+bool WriteGameStateDump(const std::string& path) {
+    return plat::Platform::WriteFileAtomically(path, DumpGameState().dump(2) + "\n");
+}

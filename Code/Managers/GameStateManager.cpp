@@ -1,0 +1,64 @@
+#include "Code/Managers/GameStateManager.h"
+
+#include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
+#include "Code/Managers/InterfaceManager.h"
+#include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/MusicManager.h"
+#include "Code/Managers/ScrollingManager.h"
+
+namespace {
+InGameInterfaceHandler* CurrentInGameScreen() {
+    InterfaceManager* im = InterfaceManager::Instance;
+    if (!im || im->GetCurrentSubHandlerEnum() != InterfaceManager::IN_GAME) {
+        return nullptr;
+    }
+    return static_cast<InGameInterfaceHandler*>(im->GetCurrentSubHandler());
+}
+}  // namespace
+
+void GameStateManager::Init() {}
+
+void GameStateManager::Update(double frameTime) {
+    if (_m_bSlowDownActive) {
+        _m_dSlowDownTimer += frameTime;
+        if (_m_dSlowDownTimer > _SlowDownDuration) {
+            _m_bSlowDownActive = false;
+        }
+    }
+    const double multiplier = GetCurrentPhysicsSpeedMultiplier();
+    if (multiplier != _m_dPrevPhysicsSpeedMultiplier) {
+        LevelObjectManager::Instance->OnChangePhysicsSpeedMultiplier(multiplier);
+        _m_dPrevPhysicsSpeedMultiplier = multiplier;
+    }
+}
+
+double GameStateManager::GetCurrentPhysicsSpeedMultiplier() const {
+    const InGameInterfaceHandler* screen = CurrentInGameScreen();
+    if (screen && screen->IsFastForward()) {
+        return _m_bSlowDownActive ? _FastForwardMultiplier * _SlowDownMultiplier : _FastForwardMultiplier;
+    }
+    return _m_bSlowDownActive ? _SlowDownMultiplier : 1;
+}
+
+bool GameStateManager::IsGameActive() const {
+    const InGameInterfaceHandler* screen = CurrentInGameScreen();
+    return screen && !screen->IsPaused() && !_m_bDeathSequenceRunning && !_m_bEndGameSequenceRunning;
+}
+
+void GameStateManager::HandlePlayerDeath() {
+    LevelObjectManager::Instance->PauseAllObjects();
+    _m_bDeathSequenceRunning = true;
+    _m_bSlowDownActive = false;
+}
+
+void GameStateManager::OnEndGame() {
+    LevelObjectManager::Instance->ClearAllObjects(true);
+    _m_bSlowDownActive = false;
+    _m_bDeathSequenceRunning = false;
+    ScrollingManager::Instance->Init(0);
+    LevelObjectManager::Instance->AddPlayer({32, 384});
+    LevelObjectManager::Instance->AddSideWrapper(SideWrapper::LEFT);
+    LevelObjectManager::Instance->AddSideWrapper(SideWrapper::RIGHT);
+    InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::MAIN_MENU);
+    MusicManager::Instance->OnEnterMainMenu();
+}

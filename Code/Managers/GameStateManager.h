@@ -1,0 +1,30 @@
+#pragma once
+// Game modes, the start and end of games, death and respawn, speed, settings and save slots.
+
+#include "Code/System/Singleton.h"
+
+class GameStateManager : public Singleton<GameStateManager> {
+public:
+    enum GameMode : int { OUT_OF_GAME = 1, NORMAL_GAME = 2, SECRET_ROOM_GAME = 3 };
+
+    static constexpr double _SlowDownDuration = 8;  // seconds of frame time
+    static constexpr double _FastForwardMultiplier = 3;
+    static constexpr double _SlowDownMultiplier = 0.66;
+
+    // Sets the settings and save data to their defaults and loads the files over them.
+    void Init();
+    void Update(double frameTime);
+    double GetCurrentPhysicsSpeedMultiplier() const;
+    bool IsGameActive() const;
+    void HandlePlayerDeath();
+    void OnEndGame();
+    bool GetDisableAndroidButtons() const { return m_bDisableAndroidButtons; }
+
+    GameMode _m_nGameMode = OUT_OF_GAME;
+    bool _m_bSlowDownActive = false;
+    double _m_dSlowDownTimer = 0;
+    bool _m_bDeathSequenceRunning = false;
+    bool _m_bEndGameSequenceRunning = false;
+    double _m_dPrevPhysicsSpeedMultiplier = 1;
+    bool m_bDisableAndroidButtons = false;
+};

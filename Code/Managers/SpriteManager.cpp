@@ -1,0 +1,3 @@
+#include "Code/Managers/SpriteManager.h"
+
+void SpriteManager::RemoveAll() {}

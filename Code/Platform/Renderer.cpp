@@ -1,0 +1,294 @@
+#include "Code/Platform/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "Code/Platform/DisplayList.h"
+#include "Code/Platform/SdlMedia.h"
+
+namespace plat {
+
+namespace {
+
+Uint8 ToByte(double v) {
+    return Uint8(std::clamp(std::floor(v + 0.5), 0.0, 255.0));
+}
+
+// "Textures/Hero.png" -> "Textures/Hero@2.png"
+std::string DoubleArtName(const std::string& file) {
+    const std::filesystem::path path(file);
+    std::filesystem::path twin =
+        path.parent_path() / (path.stem().string() + "@2" + path.extension().string());
+    return twin.string();
+}
+
+int RoundPixel(double v) {
+    return int(std::floor(v + 0.5));
+}
+
+}  // namespace
+
+ContentMapping LetterboxMapping(int w, int h) {
+    ContentMapping m;
+    m.pixelsPerUnit = std::min(w / Renderer::kContentWidth, h / Renderer::kContentHeight);
+    m.originX = (w - Renderer::kContentWidth * m.pixelsPerUnit) / 2.0;
+    m.originY = (h - Renderer::kContentHeight * m.pixelsPerUnit) / 2.0;
+    return m;
+}
+
+Renderer::Renderer(SDL_Renderer* renderer, SdlMedia& media) : renderer_(renderer), media_(media) {}
+
+Renderer::~Renderer() {
+    for (auto& [key, tex] : images_) {
+        if (tex.texture) {
+            SDL_DestroyTexture(tex.texture);
+        }
+    }
+    for (auto& [key, tex] : texts_) {
+        if (tex.texture) {
+            SDL_DestroyTexture(tex.texture);
+        }
+    }
+}
+
+void Renderer::Draw(const DisplayList& display, const ContentMapping& mapping) {
+    ++frame_;
+    mapping_ = mapping;
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const int left = std::max(0, RoundPixel(mapping_.ToPixelX(kDrawLeft)));
+    const int top = std::max(0, RoundPixel(mapping_.ToPixelY(kDrawTop)));
+    const int right = std::min(outW, RoundPixel(mapping_.ToPixelX(kDrawRight)));
+    const int bottom = std::min(outH, RoundPixel(mapping_.ToPixelY(kDrawBottom)));
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    contentClip_ = {left, top, right - left, bottom - top};
+    const SDL_Rect clip{contentClip_.x, contentClip_.y, contentClip_.w, contentClip_.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+
+    const Node* stage = display.Get(display.Stage());
+    if (stage && stage->visible) {
+        DrawChildren_(display, *stage, stage->x, stage->y);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastFrame > kTextKeepFrames) {
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+            }
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::DrawChildren_(const DisplayList& display, const Node& group, double offsetX, double offsetY) {
+    for (NodeId id : group.children) {
+        const Node* node = display.Get(id);
+        if (!node || !node->visible) {
+            continue;
+        }
+        const double x = offsetX + node->x;
+        const double y = offsetY + node->y;
+        switch (node->kind) {
+            case NodeKind::GROUP:
+                DrawChildren_(display, *node, x, y);
+                break;
+            case NodeKind::IMAGE:
+                DrawImage_(display, *node, x, y);
+                break;
+            case NodeKind::SHEET:
+                DrawSheet_(display, *node, x, y);
+                break;
+            case NodeKind::TEXT:
+                DrawText_(display, *node, x, y);
+                break;
+        }
+    }
+}
+
+const Renderer::Texture& Renderer::ImageTexture_(const std::string& file) {
+    const bool wantDouble = mapping_.pixelsPerUnit >= kDoubleArtFrom;
+    const auto key = std::make_pair(file, wantDouble);
+    auto it = images_.find(key);
+    if (it != images_.end()) {
+        return it->second;
+    }
+    SDL_Texture* texture = nullptr;
+    if (wantDouble) {
+        const std::string twin = media_.ResourceFile(DoubleArtName(file));
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(twin, ec)) {
+            texture = IMG_LoadTexture(renderer_, twin.c_str());
+        }
+    }
+    if (!texture) {
+        texture = IMG_LoadTexture(renderer_, media_.ResourceFile(file).c_str());
+    }
+    Texture tex;
+    if (texture) {
+        tex.texture = texture;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tex.w, &tex.h);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    } else {
+        media_.WarnMissingImage(file);
+    }
+    return images_.emplace(key, tex).first->second;
+}
+
+void Renderer::DrawImage_(const DisplayList& display, const Node& node, double x, double y) {
+    const Texture& tex = ImageTexture_(node.file);
+    if (tex.texture) {
+        Blit_(display, node, tex, nullptr, x, y, node.w, node.h, node.r, node.g, node.b);
+    }
+}
+
+void Renderer::DrawSheet_(const DisplayList& display, const Node& node, double x, double y) {
+    const SheetInfo* sheet = display.GetSheet(node.sheet);
+    if (!sheet || sheet->frameW <= 0 || sheet->frameH <= 0 || sheet->sheetW <= 0) {
+        return;
+    }
+    const Texture& tex = ImageTexture_(sheet->file);
+    if (!tex.texture) {
+        return;
+    }
+    const int columns = std::max(1, int(std::floor(sheet->sheetW / sheet->frameW)));
+    const int index = std::max(0, node.frame - 1);
+    // The file may hold the sheet at twice the size; its frames are the same cells scaled.
+    const double scale = tex.w / sheet->sheetW;
+    const double column = index % columns;
+    const double row = index / columns;
+    const int source[4] = {RoundPixel(column * sheet->frameW * scale),
+                           RoundPixel(row * sheet->frameH * scale), RoundPixel(sheet->frameW * scale),
+                           RoundPixel(sheet->frameH * scale)};
+    const double w = node.w > 0 ? node.w : sheet->frameW;
+    const double h = node.h > 0 ? node.h : sheet->frameH;
+    Blit_(display, node, tex, source, x, y, w, h, node.r, node.g, node.b);
+}
+
+void Renderer::DrawText_(const DisplayList& display, const Node& node, double x, double y) {
+    if (node.text.empty() || node.fontSize <= 0) {
+        return;
+    }
+    const double p = mapping_.pixelsPerUnit;
+    const auto key = std::make_tuple(node.text, node.font, node.fontSize, p);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        Texture tex;
+        if (SDL_Surface* surface = media_.RenderText(node.text, node.font, FontPointSize(node.fontSize, p))) {
+            tex.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+            tex.w = surface->w;
+            tex.h = surface->h;
+            SDL_FreeSurface(surface);
+            if (tex.texture) {
+                SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(tex.texture, SDL_ScaleModeLinear);
+            }
+        }
+        it = texts_.emplace(key, tex).first;
+    }
+    Texture& tex = it->second;
+    tex.lastFrame = frame_;
+    if (!tex.texture) {
+        return;
+    }
+    // The box the game laid out by, so the text sits where its measured width says.
+    const double w = node.textWidth > 0 ? node.textWidth : tex.w / p;
+    const double h = media_.LineHeight(node.font, node.fontSize);
+    Blit_(display, node, tex, nullptr, x, y, w, h, node.r, node.g, node.b);
+}
+
+void Renderer::Blit_(const DisplayList& display, const Node& node, const Texture& tex, const int* source,
+                     double x, double y, double w, double h, double r, double g, double b) {
+    const double alpha = node.alpha * node.a / 255.0;
+    if (alpha <= 0) {
+        return;
+    }
+    const double p = mapping_.pixelsPerUnit;
+    const double pw = w * std::abs(node.xScale) * p;
+    const double ph = h * std::abs(node.yScale) * p;
+    const SDL_FRect dest{float(mapping_.ToPixelX(x) - pw / 2), float(mapping_.ToPixelY(y) - ph / 2),
+                         float(pw), float(ph)};
+    int flip = SDL_FLIP_NONE;
+    if (node.xScale < 0) {
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (node.yScale < 0) {
+        flip |= SDL_FLIP_VERTICAL;
+    }
+
+    // A mask cuts to its light window, placed by the mask offset and scale but not by the object's
+    // own scale, so a scaled icon keeps its frame.
+    const MaskInfo* mask = node.mask ? display.GetMask(node.mask) : nullptr;
+    if (mask) {
+        const double cx = x + node.maskX + mask->clipDX * node.maskXScale;
+        const double cy = y + node.maskY + mask->clipDY * node.maskYScale;
+        const double halfW = mask->clipW * std::abs(node.maskXScale) / 2;
+        const double halfH = mask->clipH * std::abs(node.maskYScale) / 2;
+        const int left = RoundPixel(mapping_.ToPixelX(cx - halfW));
+        const int top = RoundPixel(mapping_.ToPixelY(cy - halfH));
+        const SDL_Rect window{left, top, RoundPixel(mapping_.ToPixelX(cx + halfW)) - left,
+                              RoundPixel(mapping_.ToPixelY(cy + halfH)) - top};
+        const SDL_Rect content{contentClip_.x, contentClip_.y, contentClip_.w, contentClip_.h};
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&window, &content, &clip)) {
+            return;
+        }
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+
+    SDL_SetTextureColorMod(tex.texture, ToByte(r), ToByte(g), ToByte(b));
+    SDL_SetTextureAlphaMod(tex.texture, ToByte(alpha * 255));
+    SDL_Rect src;
+    if (source) {
+        src = {source[0], source[1], source[2], source[3]};
+    }
+    SDL_RenderCopyExF(renderer_, tex.texture, source ? &src : nullptr, &dest, node.rotation, nullptr,
+                      SDL_RendererFlip(flip));
+
+    if (mask) {
+        const SDL_Rect content{contentClip_.x, contentClip_.y, contentClip_.w, contentClip_.h};
+        SDL_RenderSetClipRect(renderer_, &content);
+    }
+}
+
+bool SaveDisplayPng(const DisplayList& display, SdlMedia& media, int w, int h, const std::string& pngPath) {
+    // RGB888 keeps the canvas opaque: an alpha canvas would blend its own alpha down under sprites.
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!canvas) {
+        std::fprintf(stderr, "screenshot %dx%d: %s\n", w, h, SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(canvas);
+    if (!software) {
+        std::fprintf(stderr, "screenshot renderer: %s\n", SDL_GetError());
+        SDL_FreeSurface(canvas);
+        return false;
+    }
+    {
+        SDL_SetRenderDrawColor(software, 0, 0, 0, 255);
+        SDL_RenderClear(software);
+        Renderer renderer(software, media);
+        renderer.Draw(display, LetterboxMapping(w, h));
+        SDL_RenderFlush(software);
+    }
+    SDL_DestroyRenderer(software);
+    const bool saved = IMG_SavePNG(canvas, pngPath.c_str()) == 0;
+    if (!saved) {
+        std::fprintf(stderr, "screenshot %s: %s\n", pngPath.c_str(), IMG_GetError());
+    }
+    SDL_FreeSurface(canvas);
+    return saved;
+}
+
+}  // namespace plat

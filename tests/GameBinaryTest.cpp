@@ -1,0 +1,115 @@
+// The game binary as a player or a script meets it: flags, one-line errors, a headless run that leaves
+// a state dump and a screenshot behind.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+GameRun RunGame(const std::string& args, const std::string& envPrefix = "") {
+    const std::string cmd = envPrefix + " " + std::string(GAME_TEST_BINARY_DIR) + "/game " + args + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        return run;
+    }
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+        run.output.append(buf.data(), n);
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+int CountLines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
+
+class GameBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ = std::filesystem::temp_directory_path() / ("game-bin-" + std::to_string(getpid()) + "-" +
+                                                         std::to_string(rd()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Docs() const { return " --documents " + Path("docs"); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(GameBinary, HelpListsEveryFlag) {
+    GameRun r = RunGame("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* flag : {"--headless", "--frames", "--frame-ms", "--seed", "--input", "--screenshot",
+                             "--dump-state", "--resources", "--documents"}) {
+        EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
+    }
+}
+
+TEST_F(GameBinary, BadInvocationsGetOneLineAndANonZeroExit) {
+    std::ofstream(Path("bad.txt")) << "1 touch sideways 10 10\n";
+    const std::vector<std::string> cases = {
+        "--bogus",
+        "--frames",
+        "--frames -3",
+        "--frames ten",
+        "--frame-ms 0",
+        "--seed -1",
+        "--headless --resources " + Path("no-such-folder"),
+        "--headless --input " + Path("missing.txt"),
+        "--headless --input " + Path("bad.txt"),
+    };
+    for (const std::string& args : cases) {
+        GameRun r = RunGame(args + Docs());
+        EXPECT_NE(r.exitCode, 0) << args;
+        EXPECT_EQ(CountLines(r.output), 1) << args << ": " << r.output;
+    }
+}
+
+TEST_F(GameBinary, WithoutADisplayItSaysSo) {
+    GameRun r = RunGame("--frames 1" + Docs(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(CountLines(r.output), 1) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos);
+}
+
+TEST_F(GameBinary, HeadlessRunLeavesADumpAndAScreenshot) {
+    std::ofstream(Path("input.txt")) << "# a tap and a key\n2 tap 100 100\n3 key back\n4 drag 10 10 50 10 3\n";
+    GameRun r = RunGame("--headless --frames 20 --seed 7 --input " + Path("input.txt") + " --dump-state " +
+                    Path("state.json") + " --screenshot " + Path("shot.png") + Docs());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(Path("state.json"));
+    const nlohmann::json state = nlohmann::json::parse(in);
+    EXPECT_EQ(state["screen"], "MAIN_MENU");
+    EXPECT_EQ(state["camera_upper_y"], 0);
+    ASSERT_GE(state["objects"].size(), 3u);
+    const nlohmann::json& hero = state["objects"][0];
+    EXPECT_EQ(hero["kind"], "PLAYER");
+    EXPECT_EQ(hero["id"], 1);
+    EXPECT_EQ(hero["position"]["x"], 32);
+    EXPECT_EQ(hero["position"]["y"], 9999);
+    EXPECT_TRUE(hero.contains("movement"));
+    EXPECT_GT(std::filesystem::file_size(Path("shot.png")), 0u);
+}
+
+}  // namespace

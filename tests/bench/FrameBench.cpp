@@ -1,0 +1,65 @@
+// Frame-time benchmark: runs the headless game for many frames and reports the median and the worst
+// time of one frame, per scenario. It reports; it never fails on a number.
+//
+//   game_bench [--frames N] [--smoke]     (--smoke runs a few hundred frames, for CI)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Code/Managers/InterfaceManager.h"
+#include "GameHarness.h"
+
+namespace {
+
+struct Scenario {
+    const char* name;
+    std::function<void(GameHarness&)> setUp;
+};
+
+void Report(const char* name, std::vector<double>& micros) {
+    std::sort(micros.begin(), micros.end());
+    const double median = micros[micros.size() / 2];
+    const double worst = micros.back();
+    std::printf("%-24s frames %6zu   median %8.2f us   worst %9.2f us\n", name, micros.size(), median, worst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    long frames = 10000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            frames = 300;
+        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            frames = std::max(1L, std::atol(argv[++i]));
+        }
+    }
+
+    const std::vector<Scenario> scenarios = {
+        {"main menu", [](GameHarness&) {}},
+        {"in game, empty world",
+         [](GameHarness&) { InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME); }},
+    };
+    for (const Scenario& s : scenarios) {
+        GameHarness h;
+        s.setUp(h);
+        std::vector<double> micros;
+        micros.reserve(size_t(frames));
+        for (long f = 0; f < frames; ++f) {
+            const auto start = std::chrono::steady_clock::now();
+            h.Step();
+            const auto end = std::chrono::steady_clock::now();
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+        Report(s.name, micros);
+    }
+    return 0;
+}
