@@ -32,8 +32,8 @@ void RunPhysicsSteps(double physicsTime, bool highResolution, const std::functio
     }
     double remaining = physicsTime;
     while (remaining > kStepEpsilon) {
-        step(std::min(Main::_HiResPhysicsStep, remaining));
-        remaining -= Main::_HiResPhysicsStep;
+        step(std::min(Main::HiResPhysicsStep_, remaining));
+        remaining -= Main::HiResPhysicsStep_;
     }
 }
 
@@ -155,7 +155,7 @@ void Main::StartUp() {
 void Main::OnEnterFrame(const plat::FrameEvent& event) {
     const double t = event.timeMs / 1000.0;
     // A clock that steps back gives a zero frame, never a negative one.
-    const double frameTime = std::clamp(t - dPrevFrameTime, 0.0, _MaxFrameTime);
+    const double frameTime = std::clamp(t - dPrevFrameTime, 0.0, MaxFrameTime_);
     g_dFrameTime = frameTime;
     const double physicsTime = frameTime * GameStateManager::Instance->GetCurrentPhysicsSpeedMultiplier();
 

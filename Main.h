@@ -11,8 +11,8 @@
 
 class Main {
 public:
-    static constexpr double _MaxFrameTime = 0.15;       // seconds: a long frame advances the game this far
-    static constexpr double _HiResPhysicsStep = 0.05;  // seconds: the longest sub-step where a room asks
+    static constexpr double MaxFrameTime_ = 0.15;       // seconds: a long frame advances the game this far
+    static constexpr double HiResPhysicsStep_ = 0.05;  // seconds: the longest sub-step where a room asks
 
     struct Options {
         std::optional<uint32_t> seed;  // seeds the random generator instead of the clock

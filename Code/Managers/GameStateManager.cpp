@@ -21,7 +21,7 @@ void GameStateManager::Init() {}
 void GameStateManager::Update(double frameTime) {
     if (_m_bSlowDownActive) {
         _m_dSlowDownTimer += frameTime;
-        if (_m_dSlowDownTimer > _SlowDownDuration) {
+        if (_m_dSlowDownTimer > SlowDownDuration_) {
             _m_bSlowDownActive = false;
         }
     }
@@ -35,9 +35,9 @@ void GameStateManager::Update(double frameTime) {
 double GameStateManager::GetCurrentPhysicsSpeedMultiplier() const {
     const InGameInterfaceHandler* screen = CurrentInGameScreen();
     if (screen && screen->IsFastForward()) {
-        return _m_bSlowDownActive ? _FastForwardMultiplier * _SlowDownMultiplier : _FastForwardMultiplier;
+        return _m_bSlowDownActive ? FastForwardMultiplier_ * SlowDownMultiplier_ : FastForwardMultiplier_;
     }
-    return _m_bSlowDownActive ? _SlowDownMultiplier : 1;
+    return _m_bSlowDownActive ? SlowDownMultiplier_ : 1;
 }
 
 bool GameStateManager::IsGameActive() const {

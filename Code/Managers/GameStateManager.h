@@ -7,9 +7,9 @@ class GameStateManager : public Singleton<GameStateManager> {
 public:
     enum GameMode : int { OUT_OF_GAME = 1, NORMAL_GAME = 2, SECRET_ROOM_GAME = 3 };
 
-    static constexpr double _SlowDownDuration = 8;  // seconds of frame time
-    static constexpr double _FastForwardMultiplier = 3;
-    static constexpr double _SlowDownMultiplier = 0.66;
+    static constexpr double SlowDownDuration_ = 8;  // seconds of frame time
+    static constexpr double FastForwardMultiplier_ = 3;
+    static constexpr double SlowDownMultiplier_ = 0.66;
 
     // Sets the settings and save data to their defaults and loads the files over them.
     void Init();

@@ -22,8 +22,8 @@ void ObjectManipulationManager::OnTouchEnd(const Vec2D& point, double timeStamp)
 
 void ObjectManipulationManager::EndTouch_(const Vec2D& point, double timeStamp, bool allowTap) {
     if (allowTap && _m_nTouchOwner != NO_TOUCH_ACTIVE &&
-        point.DistanceToPoint(_m_v2dInitialTouchPoint) <= _TapMaxDistance &&
-        timeStamp - _m_dInitialTouchTime <= _TapMaxDuration) {
+        point.DistanceToPoint(_m_v2dInitialTouchPoint) <= TapMaxDistance_ &&
+        timeStamp - _m_dInitialTouchTime <= TapMaxDuration_) {
         OnTap(_m_v2dInitialTouchPoint, timeStamp);
     }
     if (_m_nTouchOwner == INTERFACE) {
@@ -33,7 +33,7 @@ void ObjectManipulationManager::EndTouch_(const Vec2D& point, double timeStamp, 
 }
 
 void ObjectManipulationManager::OnTap(const Vec2D& point, double timeStamp) {
-    if (timeStamp - _m_dPrevTapTime < _MinTimeBetweenTaps) {
+    if (timeStamp - _m_dPrevTapTime < MinTimeBetweenTaps_) {
         return;
     }
     _m_dPrevTapTime = timeStamp;

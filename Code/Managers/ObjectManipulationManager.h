@@ -9,9 +9,9 @@ class ObjectManipulationManager : public Singleton<ObjectManipulationManager> {
 public:
     enum TouchOwner : int { NO_TOUCH_ACTIVE = 0, GAME = 1, INTERFACE = 2 };
 
-    static constexpr double _TapMaxDistance = 6.01;    // content units from the touch's start
-    static constexpr double _TapMaxDuration = 0.5;     // seconds
-    static constexpr double _MinTimeBetweenTaps = 0.01;  // seconds; a platform tap and a short touch count once
+    static constexpr double TapMaxDistance_ = 6.01;    // content units from the touch's start
+    static constexpr double TapMaxDuration_ = 0.5;     // seconds
+    static constexpr double MinTimeBetweenTaps_ = 0.01;  // seconds; a platform tap and a short touch count once
 
     void OnTouchBegin(const Vec2D& point, double timeStamp);
     void OnTouchMove(const Vec2D& point, double physicsTime);

@@ -1,0 +1,307 @@
+// The generated art: every image the game loads is there at the size its layout reads, the art
+// generator repeats itself exactly, and it refuses manifests it cannot honour.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Code/Platform/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Listed {
+    int w = 0, h = 0;
+    std::string line;  // the whole manifest line
+};
+
+std::string Trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t");
+    const size_t e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+std::map<std::string, Listed> ReadManifest() {
+    std::map<std::string, Listed> out;
+    std::ifstream in(GAME_TEST_ASSET_MANIFEST);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (Trim(line).empty() || Trim(line)[0] == '#') {
+            continue;
+        }
+        const size_t a = line.find('|'), b = line.find('|', a + 1);
+        Listed l;
+        l.line = line;
+        std::sscanf(line.substr(a + 1, b - a - 1).c_str(), " %dx%d", &l.w, &l.h);
+        out[Trim(line.substr(0, a))] = l;
+    }
+    return out;
+}
+
+struct GenRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+GenRun RunAssetGen(const std::string& args) {
+    const std::string cmd = std::string("\"") + GAME_TEST_ASSETGEN + "\" " + args + " 2>&1";
+    GenRun run;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        return run;
+    }
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+        run.output.append(buf.data(), n);
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class AssetGen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device rd;
+        dir_ =
+            fs::temp_directory_path() / ("assetgen-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& text) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    static std::string Resource(const std::string& path) {
+        return (fs::path(GAME_TEST_RESOURCES) / path).string();
+    }
+
+    fs::path dir_;
+};
+
+// The files the game opens by name, with the sizes its layout depends on.
+std::map<std::string, std::pair<int, int>> ExpectedImages() {
+    std::map<std::string, std::pair<int, int>> want;
+    const char* const themes[] = {"House", "RoofTops", "Downtown", "Mountains", "Sky", "Space", "Celestial"};
+    const std::vector<std::tuple<std::string, int, int>> pieces = {
+        {"Floor_1", 32, 32},     {"Floor_2", 32, 32},    {"Floor_3", 32, 32},
+        {"Floor_Small", 32, 16}, {"Floor_Half", 16, 32}, {"Floor_Small_Half", 16, 16},
+        {"Wall_1", 32, 32},      {"Wall_2", 32, 32},     {"Wall_3", 32, 32},
+        {"Wall_Small", 16, 32},  {"Wall_Half", 32, 16},  {"Wall_Small_Half", 16, 16},
+        {"Ledge", 32, 32},       {"Ledge_Half", 16, 32}, {"Ladder", 32, 32},
+        {"Ladder_Half", 32, 16}};
+    for (const char* t : themes) {
+        for (const auto& [name, w, h] : pieces) {
+            for (const char* suffix : {"", "_Disabled"}) {
+                want[std::string("Textures/Foreground/") + t + "/" + t + "_" + name + suffix + ".png"] = {w,
+                                                                                                          h};
+            }
+        }
+    }
+    for (const char* arrow : {"LeftRightArrow", "UpDownArrow", "4WayArrow"}) {
+        want[std::string("Textures/") + arrow + ".png"] = {24, 24};
+        want[std::string("Textures/") + arrow + "_Disabled.png"] = {24, 24};
+    }
+    want["Textures/Animations/BeamHor.png"] = {16, 4};
+    want["Textures/Animations/BeamVert.png"] = {4, 16};
+    want["Textures/Animations/White32 Brighten Anim.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/RollerBall.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/RollerBall_Disabled.png"] = {32, 32};
+    want["Textures/RilmorMainAnim.png"] = {256, 256};
+    want["Textures/RilmorClimbAnim.png"] = {128, 156};
+    // Background tiles: kind, rows, PNG rows, last row height.
+    const std::vector<std::tuple<std::string, int, int, int>> backgrounds = {
+        {"House", 14, 2, 64}, {"RoofTops", 13, 2, 64}, {"Downtown", 12, 3, 128}, {"Mountain", 13, 2, 64},
+        {"Sky", 14, 1, 64},   {"Space", 13, 1, 64},    {"Celestial", 13, 0, 64}};
+    for (const auto& [kind, rows, pngRows, lastRow] : backgrounds) {
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                const std::string name = "Textures/Backgrounds/" + kind + "/" + kind + "_" +
+                                         std::to_string(c) + "_" + std::to_string(r) +
+                                         (r < pngRows ? ".png" : ".jpg");
+                want[name] = {c == 2 ? 64 : 128, r == rows - 1 ? lastRow : 128};
+            }
+        }
+    }
+    return want;
+}
+
+TEST_F(AssetGen, ManifestListsEveryImageTheGameLoadsAtItsSize) {
+    const auto listed = ReadManifest();
+    for (const auto& [path, size] : ExpectedImages()) {
+        const auto it = listed.find(path);
+        ASSERT_NE(it, listed.end()) << "not in the manifest: " << path;
+        EXPECT_EQ(std::make_pair(it->second.w, it->second.h), size) << path;
+    }
+}
+
+TEST_F(AssetGen, ResourcesHoldEveryManifestEntryAtItsExactSize) {
+    const auto listed = ReadManifest();
+    ASSERT_FALSE(listed.empty());
+    for (const auto& [path, l] : listed) {
+        const auto image = plat::ReadTestPng(Resource(path));
+        ASSERT_TRUE(image.has_value()) << "missing or unreadable: " << path;
+        EXPECT_EQ(image->w, l.w) << path;
+        EXPECT_EQ(image->h, l.h) << path;
+    }
+}
+
+TEST_F(AssetGen, RunningTwiceGivesIdenticalPixels) {
+    // A few kinds of painter, a path with spaces and a JPEG tile, drawn twice by fresh processes and
+    // compared with what the build made.
+    const auto listed = ReadManifest();
+    const std::vector<std::string> picks = {"Textures/Animations/White32 Brighten Anim.png",
+                                            "Textures/Foreground/Mountains/Mountains_Floor_2.png",
+                                            "Textures/Foreground/Celestial/Celestial_Wall_1_Disabled.png",
+                                            "Textures/RilmorMainAnim.png",
+                                            "Textures/Backgrounds/House/House_1_0.png",
+                                            "Textures/Backgrounds/Space/Space_0_5.jpg"};
+    std::string manifest;
+    for (const std::string& p : picks) {
+        ASSERT_TRUE(listed.count(p)) << p;
+        manifest += listed.at(p).line + "\n";
+    }
+    const std::string file = Write("few.txt", manifest);
+    for (const char* out : {"a", "b"}) {
+        const GenRun run = RunAssetGen("--manifest \"" + file + "\" --out \"" + (dir_ / out).string() + "\"");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    for (const std::string& p : picks) {
+        const auto a = plat::ReadTestPng((dir_ / "a" / p).string());
+        const auto b = plat::ReadTestPng((dir_ / "b" / p).string());
+        const auto built = plat::ReadTestPng(Resource(p));
+        ASSERT_TRUE(a && b && built) << p;
+        EXPECT_TRUE(a->pixels == b->pixels) << p;
+        EXPECT_TRUE(a->pixels == built->pixels) << p;
+    }
+}
+
+TEST_F(AssetGen, SectionVariantsShareTheirJoiningEdges) {
+    // Sections of any variant sit side by side (walls: one above the other), so the edges where they
+    // meet must be the same pixels in every variant and in the end piece.
+    const char* const themes[] = {"House", "RoofTops", "Downtown", "Mountains", "Sky", "Space", "Celestial"};
+    for (const char* t : themes) {
+        const std::string pre = std::string("Textures/Foreground/") + t + "/" + t + "_";
+        for (const bool wall : {false, true}) {
+            const std::string kind = wall ? "Wall_" : "Floor_";
+            const auto first = plat::ReadTestPng(Resource(pre + kind + "1.png"));
+            const auto half = plat::ReadTestPng(Resource(pre + kind + "Half.png"));
+            ASSERT_TRUE(first && half) << pre << kind;
+            // Edge pixel i of the leading (left or top) and trailing (right or bottom) edge.
+            const auto lead = [&](const plat::TestImage& im, int i) {
+                return wall ? im.At(i, 0) : im.At(0, i);
+            };
+            const auto trail = [&](const plat::TestImage& im, int i) {
+                return wall ? im.At(i, im.h - 1) : im.At(im.w - 1, i);
+            };
+            for (int v = 2; v <= 3; ++v) {
+                const auto other = plat::ReadTestPng(Resource(pre + kind + std::to_string(v) + ".png"));
+                ASSERT_TRUE(other);
+                // A crystal wall's first variant is its capped top section: only its lower edge joins.
+                const bool capped = wall && std::string(t) == "Celestial";
+                for (int i = 0; i < 32; ++i) {
+                    if (!capped) {
+                        EXPECT_EQ(lead(*first, i), lead(*other, i)) << pre << kind << v << " at " << i;
+                    }
+                    EXPECT_EQ(trail(*first, i), trail(*other, i)) << pre << kind << v << " at " << i;
+                }
+            }
+            if (!(wall && std::string(t) == "Celestial")) {
+                for (int i = 0; i < 32; ++i) {
+                    EXPECT_EQ(lead(*first, i), lead(*half, i)) << pre << kind << "Half at " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(AssetGen, DisabledImagesAreDarkerAndGreyer) {
+    const auto listed = ReadManifest();
+    int pairs = 0;
+    for (const auto& [path, l] : listed) {
+        const size_t at = path.find("_Disabled.png");
+        if (at == std::string::npos) {
+            continue;
+        }
+        const auto on = plat::ReadTestPng(Resource(path.substr(0, at) + ".png"));
+        const auto off = plat::ReadTestPng(Resource(path));
+        ASSERT_TRUE(on && off) << path;
+        // Opacity-weighted brightness and colourfulness over the image.
+        const auto measure = [](const plat::TestImage& im, double& lum, double& sat) {
+            lum = sat = 0;
+            for (const auto& p : im.pixels) {
+                const double w = p.a / 255.0;
+                lum += w * (0.3 * p.r + 0.59 * p.g + 0.11 * p.b);
+                sat += w * (std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}));
+            }
+        };
+        double lumOn, lumOff, satOn, satOff;
+        measure(*on, lumOn, satOn);
+        measure(*off, lumOff, satOff);
+        EXPECT_LT(lumOff, lumOn * 0.75) << path;
+        EXPECT_LE(satOff, satOn) << path;
+        ++pairs;
+    }
+    EXPECT_GE(pairs, 7 * 16 + 4);
+}
+
+TEST_F(AssetGen, TintableImagesAreWhite) {
+    // The glow's beams and sparks are coloured by the game; any hue in them would shift the tint.
+    for (const char* path : {"Textures/Animations/BeamHor.png", "Textures/Animations/BeamVert.png",
+                             "Textures/Animations/White32 Brighten Anim.png"}) {
+        const auto image = plat::ReadTestPng(Resource(path));
+        ASSERT_TRUE(image) << path;
+        int visible = 0;
+        for (const auto& p : image->pixels) {
+            if (p.a > 0) {
+                ++visible;
+                EXPECT_TRUE(p.r == 255 && p.g == 255 && p.b == 255) << path;
+            }
+        }
+        EXPECT_GT(visible, 0) << path;
+    }
+}
+
+TEST_F(AssetGen, RefusesBadManifestsNamingTheLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a.png | 32x32 | nosuchpainter", "unknown painter"},
+        {"a.png | 32by32 | beam dir=hor", "bad size"},
+        {"a.png | 0x32 | beam dir=hor", "bad size"},
+        {"a.png | 32x32", "expected"},
+        {"../escape.png | 4x4 | beam dir=hor", "inside the resources folder"},
+        {"/abs.png | 4x4 | beam dir=hor", "inside the resources folder"},
+        {"a.png | 32x32 | terrain theme=Nowhere piece=floor", "terrain needs theme"},
+        {"a.png | 32x32 | beam dir", "not key=value"},
+        {"a.png | 16x4 | beam dir=hor\na.png | 16x4 | beam dir=hor", "already listed on line 2"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write("bad.txt", std::string("# comment\n") + c.line + "\n");
+        const GenRun run =
+            RunAssetGen("--manifest \"" + file + "\" --out \"" + (dir_ / "out").string() + "\"");
+        EXPECT_NE(run.exitCode, 0) << c.line;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.line << "\n" << run.output;
+        EXPECT_NE(run.output.find("bad.txt:"), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
