@@ -8,6 +8,7 @@
 
 #include "Code/App/CommandLine.h"
 #include "Code/App/InputScript.h"
+#include "Code/App/Scenes.h"
 #include "Code/App/StateDump.h"
 #include "Code/Platform/Platform.h"
 #include "Main.h"
@@ -29,6 +30,22 @@ int main(int argc, char** argv) {
     if (cl->help) {
         std::fputs(CommandLineHelp(), stdout);
         return 0;
+    }
+
+    if (cl->scene == "list") {
+        for (const SceneInfo& s : ListScenes()) {
+            std::printf("%-12s %s\n", s.name.c_str(), s.description.c_str());
+        }
+        return 0;
+    }
+    if (!cl->scene.empty()) {
+        bool known = false;
+        for (const SceneInfo& s : ListScenes()) {
+            known = known || s.name == cl->scene;
+        }
+        if (!known) {
+            return Fail("unknown scene '" + cl->scene + "' (see --scene list)");
+        }
     }
 
     plat::PlatformConfig config;
@@ -70,6 +87,9 @@ int main(int argc, char** argv) {
     {
         Main game(*platform, Main::Options{cl->seed});
         game.StartUp();
+        if (!cl->scene.empty()) {
+            StartScene(cl->scene);
+        }
         for (long frame = 1; !platform->QuitRequested() && (cl->frames < 0 || frame <= cl->frames); ++frame) {
             if (script) {
                 script->InjectFrame(*platform, frame);

@@ -103,7 +103,8 @@ TEST(MainPhysicsSteps, SubStepsOnlyWhereTheRoomAsks) {
 // A level object that records the step times the registry hands it.
 class StepProbe : public Character {
 public:
-    StepProbe() : Character({100, 100}, NOT_DRAGGABLE) {}
+    // Scrolled in, so that the registry's passes reach it without a room around it.
+    StepProbe() : Character({100, 100}, NOT_DRAGGABLE) { _m_bScrolledInState = SCROLLED_IN; }
     void Update(double step) override { steps.push_back(step); }
     void UpdateMovementState() override { ++movementChecks; }
     std::vector<double> steps;

@@ -32,7 +32,8 @@ const char* CommandLineHelp() {
            "  --screenshot FILE  write a PNG of the last frame\n"
            "  --dump-state FILE  write the game's state as JSON at the end of the run\n"
            "  --resources DIR    the resources folder (default: the one the build makes)\n"
-           "  --documents DIR    the folder for settings and save slots\n";
+           "  --documents DIR    the folder for settings and save slots\n"
+           "  --scene NAME       start a world built in code instead of the main menu (--scene list)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, std::string& error) {
@@ -92,6 +93,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
             }
         } else if (flag == "--resources") {
             if (!value(cl.resourcesDir)) {
+                return std::nullopt;
+            }
+        } else if (flag == "--scene") {
+            if (!value(cl.scene)) {
                 return std::nullopt;
             }
         } else if (flag == "--documents") {

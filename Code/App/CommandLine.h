@@ -16,6 +16,7 @@ struct CommandLine {
     std::string dumpStateFile;
     std::string resourcesDir;
     std::string documentsDir;
+    std::string scene;  // "list" names the scenes
 };
 
 // Parses argv. On a bad flag or value, returns nothing and puts a one-line message in error.

@@ -1,6 +1,8 @@
 #pragma once
 // Self-moving characters: the hero and the star balls. The movement solver grows here.
 
+#include <memory>
+
 #include "Code/LevelObjects/LevelObject.h"
 
 class Character : public LevelObject {
@@ -13,6 +15,9 @@ public:
 
     Character(const Vec2D& pos, Draggability draggability);
 
+    // A trial copy that also carries the movement state.
+    std::unique_ptr<LevelObject> Clone() const override;
+
     virtual void UpdateMovementState() {}
     virtual void ShuntOutOfSolidObjects() {}
 
@@ -21,11 +26,18 @@ public:
     double _m_dForwardVelocity = 45;
     double _m_dNormalForwardVelocity = 45;
     double _m_dDownwardVelocity = 0;
+    // Per physics step: the character's own move has started / is done (another's push may do it).
+    bool _m_bUpdateBegan = false;
+    bool _m_bUpdateComplete = false;
+
+protected:
+    void CopyMovementStateTo_(Character& clone) const;
 };
 
 class Player : public Character {
 public:
     static constexpr double _DefaultLives = 4;
+    static constexpr Vec2D kSize{32, 64};
 
     explicit Player(const Vec2D& pos);
 

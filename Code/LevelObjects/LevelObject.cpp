@@ -1,12 +1,127 @@
 #include "Code/LevelObjects/LevelObject.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Code/LevelLoading/Room.h"
+#include "Code/LevelObjects/Characters.h"
+#include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
+#include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/RoomManager.h"
+#include "Code/Managers/SpriteManager.h"
+#include "Code/Math/GeneralMath.h"
+#include "Code/Platform/Platform.h"
+#include "Code/Renderables/RectSprite.h"
+#include "Code/System/BuildFlags.h"
+#include "Code/System/DebugFunctions.h"
+
+namespace {
+
+bool IsSwitchBlock(const LevelObject& object) {
+    return dynamic_cast<const SwitchBlock*>(&object) != nullptr;
+}
+
+// A switch block that neither blocks nor is blocked just now.
+bool IsPassableSwitchBlock(const LevelObject& object) {
+    const auto* block = dynamic_cast<const SwitchBlock*>(&object);
+    return block && (!block->_m_bCurrentlySolid || block->_m_bOverlappingObjectsWhileSolid);
+}
+
+bool Contains(const std::vector<int>* ids, int id) {
+    return ids && std::find(ids->begin(), ids->end(), id) != ids->end();
+}
+
+// The order in which members of a group move: lower first.
+int GroupMoveRank(int type) {
+    switch (type) {
+        case LevelObject::PORTAL:
+            return 0;
+        case LevelObject::SWITCH:
+            return 1;
+        case LevelObject::LADDER:
+            return 2;
+        case LevelObject::NIGHTMARE:
+            return 4;
+        default:
+            return 3;
+    }
+}
+
+// A kind's drawables that exist: before its visuals load a kind may list none yet.
+std::vector<Renderable*> Present(std::vector<Renderable*> sprites) {
+    std::erase(sprites, nullptr);
+    return sprites;
+}
+
+}  // namespace
+
+Color LevelObject::GetDraggabilityColor(int draggability) {
+    switch (draggability) {
+        case HORIZONTAL:
+            return {255, 0, 0};
+        case VERTICAL:
+            return {0, 255, 0};
+        case FREE_MOVEMENT:
+            return {255, 255, 0};
+        default:
+            return Color::white;
+    }
+}
+
+Color LevelObject::GetDisabledDraggabilityColor(int draggability) {
+    switch (draggability) {
+        case HORIZONTAL:
+            return {77, 0, 0};
+        case VERTICAL:
+            return {0, 77, 0};
+        case FREE_MOVEMENT:
+            return {77, 77, 0};
+        default:
+            return Color::white;
+    }
+}
+
+std::string LevelObject::GetBackgroundAreaTexturePrefix(int backgroundKind) {
+    static const char* const kPrefixes[] = {"",
+                                            "Textures/Foreground/House/House_",
+                                            "Textures/Foreground/RoofTops/RoofTops_",
+                                            "Textures/Foreground/Downtown/Downtown_",
+                                            "Textures/Foreground/Mountains/Mountains_",
+                                            "Textures/Foreground/Sky/Sky_",
+                                            "Textures/Foreground/Space/Space_",
+                                            "Textures/Foreground/Celestial/Celestial_"};
+    if (backgroundKind < 1 || backgroundKind > 7) {
+        return "";
+    }
+    return kPrefixes[backgroundKind];
+}
+
 const char* LevelObject::GetTypeName(int type) {
-    static const char* const kNames[] = {"NONE",          "LEVEL_OBJECT", "SOLID_OBJECT",     "NON_SOLID_PLATFORM",
-                                         "CHARACTER",     "WALL",         "FLOOR",            "LEDGE",
-                                         "LADDER",        "PORTAL",       "SPRING_BOX",       "SIDE_WRAPPER",
-                                         "PLAYER",        "ROLLER_BALL",  "SWITCH",           "SWITCH_BLOCK",
-                                         "NIGHTMARE",     "FLOATING_TEXT", "ARROW",           "SCROLL_BOOSTER",
-                                         "BREAKABLE_BLOCK", "DIRECTIONAL_BOOSTER", "CRUMBLING_BLOCK", "LINKED_FLOOR"};
+    static const char* const kNames[] = {"NONE",
+                                         "LEVEL_OBJECT",
+                                         "SOLID_OBJECT",
+                                         "NON_SOLID_PLATFORM",
+                                         "CHARACTER",
+                                         "WALL",
+                                         "FLOOR",
+                                         "LEDGE",
+                                         "LADDER",
+                                         "PORTAL",
+                                         "SPRING_BOX",
+                                         "SIDE_WRAPPER",
+                                         "PLAYER",
+                                         "ROLLER_BALL",
+                                         "SWITCH",
+                                         "SWITCH_BLOCK",
+                                         "NIGHTMARE",
+                                         "FLOATING_TEXT",
+                                         "ARROW",
+                                         "SCROLL_BOOSTER",
+                                         "BREAKABLE_BLOCK",
+                                         "DIRECTIONAL_BOOSTER",
+                                         "CRUMBLING_BLOCK",
+                                         "LINKED_FLOOR"};
     if (type < 1 || type > NUM_TYPES) {
         return "UNKNOWN";
     }
@@ -16,14 +131,662 @@ const char* LevelObject::GetTypeName(int type) {
 LevelObject::LevelObject(const Vec2D& pos, Draggability draggability)
     : _m_v2dPos(pos), _m_v2dInitialPos(pos), _m_nDraggability(draggability) {}
 
-void LevelObject::SetPos(const Vec2D& pos) {
-    _m_v2dPos = pos;
-    SetRectsFromSize_(m_v2dSize);
-    _m_bMovedThisFrame = true;
+LevelObject::~LevelObject() = default;
+
+void LevelObject::FinishConstruction_(Draggability draggability, bool loadVisuals) {
+    SetDraggability(draggability);
+    SetEnabled(false, 0, true);
+    RefreshBoundingRects();
+    if (loadVisuals) {
+        LoadVisuals();
+    }
 }
 
 void LevelObject::SetRectsFromSize_(const Vec2D& size) {
-    m_v2dSize = size;
-    _m_VisualBoundingRect = Rect::New2Points(_m_v2dPos, _m_v2dPos + size);
-    _m_InteractionBoundingRect = _m_VisualBoundingRect;
+    const Rect rect({0, 0}, size);
+    SetRectsRelativeToPos_(rect, rect);
+}
+
+void LevelObject::SetRectsRelativeToPos_(const Rect& visual, const Rect& interaction) {
+    m_bHasRelativeRects = true;
+    m_RelativeVisualRect = visual;
+    m_RelativeInteractionRect = interaction;
+    RefreshBoundingRects();
+}
+
+void LevelObject::RefreshBoundingRects() {
+    if (!m_bHasRelativeRects) {
+        _m_VisualBoundingRect = Rect();
+        _m_InteractionBoundingRect = Rect();
+        return;
+    }
+    _m_VisualBoundingRect = m_RelativeVisualRect.GetOffsetRect(_m_v2dPos);
+    _m_InteractionBoundingRect = m_RelativeInteractionRect.GetOffsetRect(_m_v2dPos);
+}
+
+LevelObjectHandle LevelObject::GetHandle() const {
+    if (LevelObjectManager::Instance == nullptr) {
+        return {};
+    }
+    return LevelObjectManager::Instance->GetHandle(_m_nID);
+}
+
+// ---- visuals ------------------------------------------------------------------------------------
+
+void LevelObject::LoadVisuals() {
+    // Loading twice would make a second set of drawables over the first.
+    if (_m_bVisualsLoaded) {
+        DebugAssert(false, "LevelObject::LoadVisuals called twice");
+        return;
+    }
+    _m_bVisualsLoaded = true;
+    const LevelObjectManager* manager = LevelObjectManager::Instance;
+    if (!manager || !manager->IsObjectIDInGroup(_m_nID)) {
+        SetDraggability(_m_nDraggability, true, true);
+    }
+    SetEnabled(_m_bEnabled, 0, true);
+}
+
+bool LevelObject::IsDraggableWithIcon_() const {
+    return _m_nDraggability != NOT_DRAGGABLE && _m_DraggabilityIconSprite &&
+           _m_DisabledDraggabilityIconSprite;
+}
+
+void LevelObject::SetDraggability(Draggability draggability, bool rebuildVisuals, bool force) {
+    if (draggability == _m_nDraggability && rebuildVisuals && !force) {
+        return;
+    }
+    ClearDraggabilityVisuals();
+    _m_nDraggability = draggability;
+    if (draggability == NOT_DRAGGABLE || !rebuildVisuals || !_m_bVisualsLoaded) {
+        return;
+    }
+
+    const char* icon = "Textures/4WayArrow.png";
+    const char* disabledIcon = "Textures/4WayArrow_Disabled.png";
+    if (draggability == HORIZONTAL) {
+        icon = "Textures/LeftRightArrow.png";
+        disabledIcon = "Textures/LeftRightArrow_Disabled.png";
+    } else if (draggability == VERTICAL) {
+        icon = "Textures/UpDownArrow.png";
+        disabledIcon = "Textures/UpDownArrow_Disabled.png";
+    }
+    _m_DraggabilityIconSprite = RectSprite::New(icon, _m_v2dPos);
+    _m_DisabledDraggabilityIconSprite = RectSprite::New(disabledIcon, _m_v2dPos);
+    if (!_m_DraggabilityIconSprite || !_m_DisabledDraggabilityIconSprite) {
+        // Without both images the object shows no arrow at all rather than half a fade.
+        _m_DraggabilityIconSprite.reset();
+        _m_DisabledDraggabilityIconSprite.reset();
+    } else {
+        _m_DraggabilityIconSprite->SetAlpha(kEnabledIconAlpha);
+        const Vec2D iconSize = _m_DraggabilityIconSprite->GetSize();
+        const Vec2D centre = _m_VisualBoundingRect.GetCenter();
+        const Vec2D corner{GeneralMath::Round(centre.x - iconSize.x / 2),
+                           GeneralMath::Round(centre.y - iconSize.y / 2)};
+        _m_v2dDraggabilityIconSpriteOffset = corner - _m_v2dPos;
+        const bool blockSized = _m_VisualBoundingRect.GetDimensions().ApproxEqual(v2dBlockSize, 0.000001);
+        for (RectSprite* sprite :
+             {_m_DraggabilityIconSprite.get(), _m_DisabledDraggabilityIconSprite.get()}) {
+            sprite->SetPos(corner);
+            if (blockSized) {
+                sprite->SetScale({kBlockSizedIconScale, kBlockSizedIconScale});
+            }
+        }
+        if (SpriteManager::Instance) {
+            SpriteManager::Instance->AddRenderableToLayer(_m_DraggabilityIconSprite.get(),
+                                                          SpriteManager::LEVEL_OBJECT_DRAGGABILITY_PARTICLES);
+            SpriteManager::Instance->AddRenderableToLayer(_m_DisabledDraggabilityIconSprite.get(),
+                                                          SpriteManager::LEVEL_OBJECT_DRAGGABILITY_PARTICLES);
+        }
+    }
+    // The glowing edge lines come with the glow itself; the icon carries the look until then.
+    if (force) {
+        FinalizeTransition_();
+    }
+}
+
+void LevelObject::ClearDraggabilityVisuals() {
+    for (std::unique_ptr<RectSprite>* sprite :
+         {&_m_DraggabilityIconSprite, &_m_DisabledDraggabilityIconSprite}) {
+        if (*sprite && SpriteManager::Instance) {
+            SpriteManager::Instance->RemoveRenderable(sprite->get());
+        }
+        sprite->reset();
+    }
+    ClearDraggabilityLines();
+}
+
+void LevelObject::ClearDraggabilityLines() {}
+
+void LevelObject::SetPos(const Vec2D& pos) {
+    _m_v2dPos = pos;
+    RefreshBoundingRects();
+    if (LevelObjectManager::Instance) {
+        LevelObjectManager::Instance->RefreshObjectInSpacialHash(*this);
+    }
+    _m_bMovedThisFrame = true;
+}
+
+void LevelObject::Translate(const Vec2D& offset) {
+    SetPos(_m_v2dPos + offset);
+}
+
+void LevelObject::SetVisualsToPosition() {
+    if (!_m_bMovedThisFrame || !_m_bVisualsLoaded) {
+        return;
+    }
+    for (RectSprite* sprite : {_m_DraggabilityIconSprite.get(), _m_DisabledDraggabilityIconSprite.get()}) {
+        if (sprite) {
+            sprite->SetPos(_m_v2dPos + _m_v2dDraggabilityIconSpriteOffset);
+        }
+    }
+    _m_bMovedThisFrame = false;
+}
+
+double LevelObject::GetDistanceToLevelObjectSquared(const LevelObject& other) const {
+    return _m_VisualBoundingRect.GetCenter().DistanceToPointSquared(other._m_VisualBoundingRect.GetCenter());
+}
+
+// ---- enabling and the fades ---------------------------------------------------------------------
+
+void LevelObject::SetEnabled(bool enabled, double duration, bool setNow) {
+    if (duration == 0) {
+        _m_bEnabled = enabled;
+        _m_nEnableTransitionState = enabled ? ENABLED : DISABLED;
+        FinalizeTransition_();
+        return;
+    }
+    _m_nEnableTransitionState = enabled ? ENABLING : DISABLING;
+    _m_dEnableTransitionDuration = duration;
+    _m_dEnableTransitionTime = 0;
+    if (setNow) {
+        _m_bEnabled = enabled;
+        _m_bSetEnableAtEndTransition = false;
+    } else {
+        _m_bSetEnableAtEndTransition = true;
+    }
+    for (Renderable* sprite : Present(GetEnabledSprites())) {
+        sprite->SetVisible(true);
+    }
+    for (Renderable* sprite : Present(GetDisabledSprites())) {
+        sprite->SetVisible(true);
+        sprite->SetAlpha(enabled ? 1 : 0);
+    }
+    if (IsDraggableWithIcon_()) {
+        _m_DraggabilityIconSprite->SetVisible(true);
+        _m_DisabledDraggabilityIconSprite->SetVisible(true);
+        _m_DisabledDraggabilityIconSprite->SetAlpha(enabled ? 1 : 0);
+    }
+}
+
+void LevelObject::UpdateVisuals(double timeStep) {
+    if (_m_nEnableTransitionState == ENABLING || _m_nEnableTransitionState == DISABLING) {
+        _m_dEnableTransitionTime += timeStep;
+        if (_m_dEnableTransitionTime >= _m_dEnableTransitionDuration) {
+            FinalizeTransition_();
+        } else {
+            SetEnableTransitionFraction_(_m_dEnableTransitionTime / _m_dEnableTransitionDuration,
+                                         _m_nEnableTransitionState == ENABLING);
+        }
+    }
+    UpdateDestroyFading_(timeStep);
+}
+
+void LevelObject::SetEnableTransitionFraction_(double fraction, bool enabling) {
+    // The disabled look fades out while enabling and in while disabling; the enabled look stays.
+    const double disabledAlpha = enabling ? 1 - fraction : fraction;
+    for (Renderable* sprite : Present(GetDisabledSprites())) {
+        sprite->SetAlpha(disabledAlpha);
+    }
+    if (IsDraggableWithIcon_()) {
+        _m_DisabledDraggabilityIconSprite->SetAlpha(disabledAlpha);
+    }
+}
+
+void LevelObject::FinalizeTransition_() {
+    if (_m_nEnableTransitionState == ENABLING) {
+        _m_nEnableTransitionState = ENABLED;
+    } else if (_m_nEnableTransitionState == DISABLING) {
+        _m_nEnableTransitionState = DISABLED;
+    }
+    if (_m_bSetEnableAtEndTransition) {
+        _m_bEnabled = _m_nEnableTransitionState == ENABLED;
+        _m_bSetEnableAtEndTransition = false;
+    }
+    _m_dEnableTransitionDuration = 0;
+    _m_dEnableTransitionTime = 0;
+    const bool enabledLook = _m_nEnableTransitionState == ENABLED;
+    for (Renderable* sprite : Present(GetEnabledSprites())) {
+        sprite->SetVisible(enabledLook);
+    }
+    for (Renderable* sprite : Present(GetDisabledSprites())) {
+        sprite->SetVisible(!enabledLook);
+        sprite->SetAlpha(enabledLook ? 0 : 1);
+    }
+    SetDraggabilityLook_(enabledLook);
+}
+
+void LevelObject::SetDraggabilityLook_(bool enabledLook) {
+    if (!IsDraggableWithIcon_()) {
+        return;
+    }
+    _m_DraggabilityIconSprite->SetVisible(enabledLook);
+    _m_DisabledDraggabilityIconSprite->SetVisible(!enabledLook);
+    _m_DisabledDraggabilityIconSprite->SetAlpha(enabledLook ? 0 : 1);
+}
+
+// ---- per-step behaviour -------------------------------------------------------------------------
+
+void LevelObject::Update(double /*timeStep*/) {
+    if (!_m_bEnabled) {
+        return;
+    }
+    if (_m_bInsideSolidSwitchBlocks) {
+        CheckIfStillInsideSolidSwitchBlocks_();
+    }
+}
+
+void LevelObject::OnDrag(const Vec2D& movement, double physicsTime) {
+    _m_bInUserDraggingMovement = true;
+    LevelObjectManager::Instance->AttemptObjectDragging(_m_nID, movement, physicsTime);
+    _m_bInUserDraggingMovement = false;
+}
+
+void LevelObject::AddObjectMover(ObjectMover* mover) {
+    _m_pObjectMover = mover;
+}
+
+void LevelObject::RemoveObjectMover() {
+    _m_pObjectMover = nullptr;
+}
+
+// ---- reset, destruction, cloning, freeing ------------------------------------------------------
+
+void LevelObject::Reset() {
+    SetPos(_m_v2dInitialPos);
+    if (_m_bDestroyed) {
+        Undestroy();
+    }
+    _m_bInsideSolidSwitchBlocks = false;
+}
+
+void LevelObject::Destroy() {
+    _m_bDestroyed = true;
+    if (_m_bVisualsLoaded) {
+        ClearDraggabilityVisuals();
+    }
+    FinalizeTransition_();
+    for (Renderable* sprite : Present(GetEnabledSprites())) {
+        sprite->SetVisible(false);
+    }
+    for (Renderable* sprite : Present(GetDisabledSprites())) {
+        sprite->SetVisible(false);
+    }
+    LevelObjectManager* manager = LevelObjectManager::Instance;
+    if (manager && manager->IsObjectIDInGroup(_m_nID)) {
+        manager->RemoveObjectFromGroup(_m_nID);
+    }
+}
+
+void LevelObject::FadeOutAndDestroy(double duration) {
+    _m_bDestroyFading = true;
+    _m_dDestroyFadeDuration = duration;
+    _m_dDestroyFadeTimer = 0;
+}
+
+void LevelObject::UpdateDestroyFading_(double timeStep) {
+    if (!_m_bDestroyFading) {
+        return;
+    }
+    _m_dDestroyFadeTimer += timeStep;
+    if (_m_dDestroyFadeTimer >= _m_dDestroyFadeDuration) {
+        _m_bDestroyFading = false;
+        _m_dDestroyFadeDuration = 0;
+        _m_dDestroyFadeTimer = 0;
+        Destroy();
+        return;
+    }
+    const double alpha = 1 - _m_dDestroyFadeTimer / _m_dDestroyFadeDuration;
+    for (Renderable* sprite : Present(GetEnabledSprites())) {
+        sprite->SetAlpha(alpha);
+    }
+    for (Renderable* sprite : Present(GetDisabledSprites())) {
+        sprite->SetAlpha(alpha);
+    }
+    if (IsDraggableWithIcon_()) {
+        _m_DraggabilityIconSprite->SetAlpha(alpha);
+        _m_DisabledDraggabilityIconSprite->SetAlpha(alpha);
+    }
+}
+
+void LevelObject::Undestroy() {
+    SetDraggability(_m_nDraggability, true, true);
+    for (Renderable* sprite : Present(GetEnabledSprites())) {
+        sprite->SetVisible(true);
+    }
+    for (Renderable* sprite : Present(GetDisabledSprites())) {
+        sprite->SetVisible(true);
+    }
+    FinalizeTransition_();
+    _m_bDestroyed = false;
+}
+
+std::unique_ptr<LevelObject> LevelObject::Clone() const {
+    auto clone = std::make_unique<LevelObject>(_m_v2dPos, _m_nDraggability);
+    CopyCloneStateTo_(*clone);
+    return clone;
+}
+
+void LevelObject::CopyCloneStateTo_(LevelObject& clone) const {
+    clone._m_nType = _m_nType;
+    clone._m_nDraggability = _m_nDraggability;
+    clone._m_nID = _m_nID;
+    clone._m_pObjectMover = _m_pObjectMover;
+    clone._m_bInsideSolidSwitchBlocks = _m_bInsideSolidSwitchBlocks;
+    clone._m_pObjectAssociationType = _m_pObjectAssociationType;
+    clone._m_bScrolledInState = _m_bScrolledInState;
+    clone._m_bPreScrollInUpdate = _m_bPreScrollInUpdate;
+    clone._m_bPostScrollOutUpdate = _m_bPostScrollOutUpdate;
+    clone._m_v2dInitialPos = _m_v2dInitialPos;
+    clone._m_bEnabled = _m_bEnabled;
+    clone._m_bDestroyed = _m_bDestroyed;
+    clone._m_bInObjectMoverMovement = _m_bInObjectMoverMovement;
+    clone._m_bInUserDraggingMovement = _m_bInUserDraggingMovement;
+    clone._m_bMovedThisFrame = _m_bMovedThisFrame;
+    // The clone's rectangles follow its trial moves as the original's would.
+    clone.SetRectsRelativeToPos_(_m_VisualBoundingRect.GetOffsetRect(-_m_v2dPos),
+                                 _m_InteractionBoundingRect.GetOffsetRect(-_m_v2dPos));
+    clone._m_bIsClone = true;
+}
+
+void LevelObject::Free() {
+    if (_m_bVisualsLoaded) {
+        ClearDraggabilityVisuals();
+    }
+}
+
+std::vector<int> LevelObject::GetObjectsIDInGroup() const {
+    if (LevelObjectManager::Instance == nullptr) {
+        return {_m_nID};
+    }
+    return LevelObjectManager::Instance->GetObjectIDsInGroup(_m_nID);
+}
+
+// ---- character hooks ----------------------------------------------------------------------------
+
+double LevelObject::GetPercentOfCharacterMovementAllowed(const Line2D& /*movement*/,
+                                                         Character& /*character*/) {
+    return 1;
+}
+
+Vec2D LevelObject::HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double /*timeStep*/,
+                                                              const std::vector<int>& /*excludedIDs*/,
+                                                              bool /*testOnly*/,
+                                                              bool /*preferVerticalAtCorners*/) {
+    return movement;
+}
+
+Vec2D LevelObject::HandleCharacterPushingIntoThis(Character& character, const Vec2D& movement,
+                                                  const std::vector<int>& /*excludedIDs*/, bool testOnly) {
+    if (!testOnly) {
+        character.Translate(movement);
+    }
+    return movement;
+}
+
+double LevelObject::HandleCharacterWalkDraggingThroughThis(Character& /*character*/, double distance,
+                                                           double /*timeStep*/) {
+    return distance;
+}
+
+void LevelObject::OnWalkOnThis(Character& character) {
+    if (character._m_nType != PLAYER || !(_m_bIsSolid || _m_bIsNonSolidPlatform)) {
+        return;
+    }
+    // TODO(ladders): an entrance or exit ladder (a special function other than NO_SPECIAL_FUNCTION)
+    // makes no report; that check joins this one with the ladders.
+    RoomManager* rooms = RoomManager::Instance;
+    if (rooms == nullptr) {
+        return;
+    }
+    const Room* current = rooms->GetCurrentRoom();
+    const LevelObjectHolder* expected =
+        rooms->_m_bInCorridor
+            ? static_cast<const LevelObjectHolder*>(current ? current->_m_pAboveCorridor : nullptr)
+            : static_cast<const LevelObjectHolder*>(current);
+    // An object without a holder (the side wrappers) belongs to no higher room to climb into.
+    if (_m_pContainingObject != nullptr && _m_pContainingObject != expected) {
+        rooms->OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(*this);
+    }
+}
+
+bool LevelObject::ShouldSameTypeObjectInteractBeforeTie(const LevelObject& /*other*/,
+                                                        Character& /*character*/,
+                                                        const Line2D& /*movement*/) {
+    return false;
+}
+
+// ---- blocked movement and overlaps --------------------------------------------------------------
+
+bool LevelObject::IsBlockedBy(const LevelObject& other, bool ignoreCharacters) const {
+    if (IsPassableSwitchBlock(*this) || IsPassableSwitchBlock(other)) {
+        return false;
+    }
+    if (!_m_bIsCharacter && other._m_bIsOverlappableByNonCharacters) {
+        return false;
+    }
+    if (other._m_bIsCharacter && (ignoreCharacters || _m_bIsOverlappableByCharacters)) {
+        return false;
+    }
+    if (_m_bIsCharacter && other._m_bIsOverlappableByCharacters) {
+        return false;
+    }
+    return true;
+}
+
+bool LevelObject::Penetrates(const LevelObject& other) const {
+    if (!_m_bIsCharacter && other._m_bIsOverlappableByNonCharacters) {
+        return false;
+    }
+    if (_m_bIsOverlappableByNonCharacters && !other._m_bIsCharacter) {
+        return false;
+    }
+    if (_m_bIsCharacter && other._m_bIsOverlappableByCharacters) {
+        return false;
+    }
+    if (_m_bIsOverlappableByCharacters && other._m_bIsCharacter) {
+        return false;
+    }
+    if (IsPassableSwitchBlock(other)) {
+        return false;
+    }
+    if (_m_bInsideSolidSwitchBlocks && IsSwitchBlock(other)) {
+        return false;
+    }
+    return _m_InteractionBoundingRect.GetExpandedRect(-kOverlapShrink)
+        .IntersectsRect(other._m_VisualBoundingRect);
+}
+
+LevelObject::AllowedMovement LevelObject::GetAllowedMovement(const Vec2D& movement,
+                                                             const std::vector<int>* excludedIDs,
+                                                             bool ignoreCharacters) {
+    return GetAllowedMovement_(movement, excludedIDs, ignoreCharacters, true);
+}
+
+LevelObject::AllowedMovement LevelObject::GetAllowedNonSlidingMovement(const Vec2D& movement,
+                                                                       const std::vector<int>* excludedIDs,
+                                                                       bool ignoreCharacters) {
+    return GetAllowedMovement_(movement, excludedIDs, ignoreCharacters, false);
+}
+
+LevelObject::AllowedMovement LevelObject::GetAllowedMovement_(const Vec2D& movement,
+                                                              const std::vector<int>* excludedIDs,
+                                                              bool ignoreCharacters, bool sliding) {
+    if (IsPassableSwitchBlock(*this)) {
+        return {movement, nullptr};
+    }
+    LevelObjectManager& manager = *LevelObjectManager::Instance;
+    const Rect r = _m_VisualBoundingRect;
+    const Rect swept = r.GetBoundingRectWithOtherRect(r.GetOffsetRect(movement));
+    // IDs, not objects: while a trial clone stands in the hash its hits name the real object, and
+    // an object must never be blocked by its own clone.
+    const std::vector<int> candidates = manager.GetLevelObjectIDsInRect(swept);
+    Vec2D allowed = movement;
+    LevelObject* blocker = nullptr;
+
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const int id = candidates[i];
+        LevelObject* other = manager.GetLevelObject(id);
+        if (other == nullptr || id == _m_nID || Contains(excludedIDs, id) ||
+            !IsBlockedBy(*other, ignoreCharacters)) {
+            continue;
+        }
+        const bool passingSwitchBlock = _m_bInsideSolidSwitchBlocks && IsSwitchBlock(*other);
+        const Rect& o = other->_m_VisualBoundingRect;
+        if (!passingSwitchBlock && r.GetExpandedRect(-kOverlapShrink).IntersectsRect(o)) {
+            // Objects that already overlap never block each other; that they overlap at all is a
+            // fault of whatever put them there.
+            if (DEBUG && (!sliding || !bInterpenetrationAsserted)) {
+                std::printf(
+                    "Level objects %d and %d overlap (penetrating anything: %d)\n  %s (%s)\n  %s (%s)\n",
+                    _m_nID, id, int(IsPenetratingObject()), r.ToString().c_str(), GetTypeName(_m_nType),
+                    o.ToString().c_str(), GetTypeName(other->_m_nType));
+                DebugFunctions::TraceBack();
+                bInterpenetrationAsserted = true;
+                DebugAssert(false, "moving level object already overlaps another");
+            }
+            return {movement, nullptr};
+        }
+        Vec2D limit;
+        if (sliding) {
+            limit = passingSwitchBlock ? GetAllowedSlidingMovementToSolidSwitchBlock_(allowed, r, o)
+                                       : r.GetAllowedSlidingMovementToRect(allowed, o);
+        } else {
+            limit = passingSwitchBlock ? GetAllowedNonSlidingMovementToSolidSwitchBlock_(allowed, r, o)
+                                       : allowed * r.GetPercentMovementBeforeIntersectRect(allowed, o);
+        }
+        const Vec2D next = Vec2D::GetAccumulatedAllowedMovement(movement, limit, allowed);
+        if (std::fabs(next.x - allowed.x) > kMovementChangeTolerance ||
+            std::fabs(next.y - allowed.y) > kMovementChangeTolerance) {
+            allowed = next;
+            blocker = other;
+            // A cut by a later candidate can bring an earlier one, passed by, into the new path.
+            if (sliding && i != 0) {
+                i = static_cast<size_t>(-1);
+            }
+        }
+    }
+    return {allowed, blocker};
+}
+
+Vec2D LevelObject::GetAllowedSlidingMovementToSolidSwitchBlock_(const Vec2D& movement, const Rect& rect,
+                                                                const Rect& blockRect) {
+    if (rect.IntersectsRect(blockRect.GetExpandedRect(-kOverlapShrink))) {
+        return movement;
+    }
+    const double p = rect.GetPercentMovementBeforeIntersectRect(movement, blockRect);
+    const Rect contact = rect.GetOffsetRect(movement * p);
+    if (!SwitchBlock::IsRectInsideSolidSwitchBlock(contact.GetExpandedRect(-kOverlapShrink))) {
+        return rect.GetAllowedSlidingMovementToRect(movement, blockRect);
+    }
+    return movement;
+}
+
+Vec2D LevelObject::GetAllowedNonSlidingMovementToSolidSwitchBlock_(const Vec2D& movement, const Rect& rect,
+                                                                   const Rect& blockRect) {
+    if (rect.IntersectsRect(blockRect.GetExpandedRect(-kOverlapShrink))) {
+        return movement;
+    }
+    const double p = rect.GetPercentMovementBeforeIntersectRect(movement, blockRect);
+    const Rect contact = rect.GetOffsetRect(movement * p);
+    if (!SwitchBlock::IsRectInsideSolidSwitchBlock(contact.GetExpandedRect(-kOverlapShrink))) {
+        return movement * p;
+    }
+    return movement;
+}
+
+int LevelObject::GetObjectTypeInteractionPriority(int type) {
+    switch (type) {
+        case SIDE_WRAPPER:
+            return 16;
+        case PLAYER:
+            return 15;
+        case ROLLER_BALL:
+            return 14;
+        case PORTAL:
+            return 13;
+        case LADDER:
+            return 12;
+        case CRUMBLING_BLOCK:
+            return 11;
+        case BREAKABLE_BLOCK:
+            return 10;
+        case WALL:
+            return 9;
+        case FLOOR:
+            return 8;
+        case LINKED_FLOOR:
+            return 7;
+        case LEDGE:
+            return 6;
+        case SPRING_BOX:
+            return 5;
+        case SWITCH_BLOCK:
+            return 4;
+        case SWITCH:
+            return 3;
+        case DIRECTIONAL_BOOSTER:
+            return 2;
+        case NIGHTMARE:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+bool LevelObject::ShouldObjectBeGroupMovedBeforeOtherObject(const LevelObject& a, const LevelObject& b) {
+    return GroupMoveRank(a._m_nType) < GroupMoveRank(b._m_nType);
+}
+
+std::vector<LevelObject*> LevelObject::GetPenetratingObjects(bool excludeOwnGroup, bool firstOnly) const {
+    LevelObjectManager& manager = *LevelObjectManager::Instance;
+    const std::vector<int> group = manager.GetObjectIDsInGroup(_m_nID);
+    std::vector<LevelObject*> result;
+    for (const int id : manager.GetLevelObjectIDsInRect(_m_VisualBoundingRect)) {
+        LevelObject* other = manager.GetLevelObject(id);
+        if (other == nullptr || id == _m_nID || (excludeOwnGroup && Contains(&group, id)) ||
+            !Penetrates(*other)) {
+            continue;
+        }
+        result.push_back(other);
+        if (firstOnly) {
+            break;
+        }
+    }
+    return result;
+}
+
+bool LevelObject::IsPenetratingObject(bool excludeOwnGroup) const {
+    return GetPenetratingObjects(excludeOwnGroup, true).size() == 1;
+}
+
+bool LevelObject::CheckIfStillInsideSolidSwitchBlocks_() {
+    LevelObjectManager& manager = *LevelObjectManager::Instance;
+    LevelObjectManager::QueryOptions switchBlocks;
+    switchBlocks.nType = SWITCH_BLOCK;
+    for (const int memberID : manager.GetObjectIDsInGroup(_m_nID)) {
+        const LevelObject* member = memberID == _m_nID ? this : manager.GetLevelObject(memberID);
+        if (member == nullptr) {
+            continue;
+        }
+        const Rect shrunk = member->_m_VisualBoundingRect.GetExpandedRect(-kOverlapShrink);
+        for (LevelObject* object : manager.GetLevelObjectsInRect(shrunk, switchBlocks)) {
+            const auto* block = dynamic_cast<const SwitchBlock*>(object);
+            if (block && block->_m_bCurrentlySolid) {
+                return true;
+            }
+        }
+    }
+    _m_bInsideSolidSwitchBlocks = false;
+    return false;
 }

@@ -1,11 +1,30 @@
 #pragma once
-// The base of every object in a room. For now this holds what the frame loop and the state dump
-// read; the full life cycle (fades, draggability visuals, movers, records) grows here.
+// The base of every object that lives in a room: kind, ID, position, the two rectangles, the flags
+// that decide who blocks whom, draggability with its arrow icon, the enable fades, destruction, reset,
+// scroll state and the room or corridor that holds it. It also answers the characters' questions
+// (how far a step may go, what happens on contact) and how far the object itself may move before
+// others block it.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "Code/Color/Color.h"
+#include "Code/LevelObjects/LevelObjectHandle.h"
 #include "Code/Math/Rect.h"
 #include "Code/Math/Vec2D.h"
+
+class Character;
+class Line2D;
+class LevelObjectHolder;
+class LevelObjectManager;
+class ObjectMover;
+class ObjectRecordReader;
+class RectSprite;
+class Renderable;
 
 class LevelObject {
 public:
@@ -43,28 +62,166 @@ public:
         FREE_MOVEMENT = 4,
     };
 
+    // Where a randomly lengthened object sits within the extent its record allows.
+    enum LengthAlignment : int {
+        CENTER = 1,
+        LEFT_OR_TOP = 2,
+        RIGHT_OR_BOTTOM = 3,
+        RANDOM = 4,
+    };
+
+    enum ObjectAssociationType : int {
+        UNASSOCIATED = 1,
+        ROOM = 2,
+        CORRIDOR = 3,
+    };
+
+    enum EnableTransitionState : int {
+        ENABLED = 1,
+        DISABLED = 2,
+        ENABLING = 3,
+        DISABLING = 4,
+    };
+
     enum ScrolledInState : int {
         NOT_SCROLLED_IN = 1,
         SCROLLED_IN = 2,
         SCROLLED_OUT = 3,
     };
 
+    enum LevelObjectCoords : int {
+        SCREEN_COORDS = 1,
+        WORLD_COORDS = 2,
+    };
+
+    static constexpr Vec2D v2dBlockSize{32, 32};
+    static constexpr double kEnabledIconAlpha = 0.75;
+    static constexpr double kBlockSizedIconScale = 0.8;
+    // Rectangles shrunk by this before an overlap test, so that touching edges do not count.
+    static constexpr double kOverlapShrink = 0.0001;
+    // A cut smaller than this changes no allowed movement.
+    static constexpr double kMovementChangeTolerance = 0.000001;
+
+    // Per draggability, the colour of the glow; NOT_DRAGGABLE has none (white).
+    static Color GetDraggabilityColor(int draggability);
+    static Color GetDisabledDraggabilityColor(int draggability);
+    // Per BackgroundKind, the path prefix of the themed textures; "" for NO_BACKGROUND or another value.
+    static std::string GetBackgroundAreaTexturePrefix(int backgroundKind);
     static const char* GetTypeName(int type);
 
+    // The result of a blocked-movement query: how far the object may go and what cut it last.
+    struct AllowedMovement {
+        Vec2D v2dMovement;
+        LevelObject* pBlocker = nullptr;
+    };
+
+    // The length and the shift along the long axis that a record's base length, extra range and
+    // alignment give.
+    struct RandomExtraLength {
+        double dLength = 0;
+        double dOffset = 0;
+    };
+    // A whole number drawn uniformly from lo to hi, both included.
+    using RandomWholeNumber = std::function<int(int lo, int hi)>;
+
     LevelObject(const Vec2D& pos, Draggability draggability);
-    virtual ~LevelObject() = default;
+    virtual ~LevelObject();
     LevelObject(const LevelObject&) = delete;
     LevelObject& operator=(const LevelObject&) = delete;
 
-    // Per-frame and per-step operations that the registry's passes call.
-    virtual void UpdateVisuals(double /*physicsTime*/) {}
-    virtual void Update(double /*stepTime*/) {}
-    virtual void PhysicsIterationCleanup() {}
-    virtual void SetVisualsToPosition() {}
-    virtual void Free() {}
-
+    // Life cycle and visuals.
+    virtual void LoadVisuals();
+    // A trial copy: same ID, position and rectangles, no holder and no visuals. The mover is shared,
+    // never owned by the copy.
+    virtual std::unique_ptr<LevelObject> Clone() const;
+    // Movers arrive with the automatic-movement code; until then nothing is attached.
+    void AddObjectMover(ObjectMover* mover);
+    void RemoveObjectMover();
+    virtual void SetPos(const Vec2D& pos);
     Vec2D GetPos() const { return _m_v2dPos; }
-    void SetPos(const Vec2D& pos);
+    virtual void SetVisualsToPosition();
+    void Translate(const Vec2D& offset);
+    virtual std::vector<Renderable*> GetEnabledSprites() { return {}; }
+    virtual std::vector<Renderable*> GetDisabledSprites() { return {}; }
+    virtual void Reset();
+    Rect GetVisualBoundingRect() const { return _m_VisualBoundingRect; }
+    Rect GetInteractionBoundingRect() const { return _m_InteractionBoundingRect; }
+    virtual void RefreshBoundingRects();
+    void SetDraggability(Draggability draggability, bool rebuildVisuals = true, bool force = false);
+    void ClearDraggabilityVisuals();
+    void ClearDraggabilityLines();
+    double GetDistanceToLevelObjectSquared(const LevelObject& other) const;
+    virtual void OnTap() {}
+    virtual void OnPreDrag(const Vec2D& /*prevTouchPoint*/, const Vec2D& /*newTouchPoint*/) {}
+    virtual void OnDrag(const Vec2D& movement, double physicsTime);
+    virtual void OnPostDrag(const Vec2D& /*posBefore*/, const Vec2D& /*posAfter*/) {}
+    virtual void OnPause() {}
+    virtual void OnUnPause() {}
+    virtual void OnChangePhysicsSpeedMultiplier(double /*multiplier*/) {}
+    virtual void Update(double timeStep);
+    virtual void UpdateVisuals(double timeStep);
+    virtual void SetEnabled(bool enabled, double duration, bool setNow);
+    void UpdateInitialPos() { _m_v2dInitialPos = _m_v2dPos; }
+    virtual void Free();
+    void Destroy();
+    void FadeOutAndDestroy(double duration);
+    void Undestroy();
+    std::vector<int> GetObjectsIDInGroup() const;
+    // A handle that reads as nothing once this object is freed.
+    LevelObjectHandle GetHandle() const;
+
+    // Character hooks: the protocol between the characters and everything else. The defaults let
+    // characters through unchanged.
+    virtual double GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character);
+    virtual void HandleInterruptingPhysicsChanges(Character& /*character*/) {}
+    virtual Vec2D HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
+                                                             const std::vector<int>& excludedIDs,
+                                                             bool testOnly, bool preferVerticalAtCorners);
+    virtual Vec2D HandleCharacterPushingIntoThis(Character& character, const Vec2D& movement,
+                                                 const std::vector<int>& excludedIDs, bool testOnly);
+    virtual double HandleCharacterWalkDraggingThroughThis(Character& character, double distance,
+                                                          double timeStep);
+    virtual void HandlePassOverCharacterInteraction(Character& /*character*/) {}
+    virtual void OnWalkOnThis(Character& character);
+    virtual bool ShouldSameTypeObjectInteractBeforeTie(const LevelObject& other, Character& character,
+                                                       const Line2D& movement);
+
+    // How far this object may move by `movement` before other objects stop it, sliding along what it
+    // touches; excluded objects and (by default) characters never stop it.
+    virtual AllowedMovement GetAllowedMovement(const Vec2D& movement,
+                                               const std::vector<int>* excludedIDs = nullptr,
+                                               bool ignoreCharacters = true);
+    // The same without sliding: the whole movement is scaled down to the first contact.
+    virtual AllowedMovement GetAllowedNonSlidingMovement(const Vec2D& movement,
+                                                         const std::vector<int>* excludedIDs = nullptr,
+                                                         bool ignoreCharacters = true);
+    static Vec2D GetAllowedSlidingMovementToSolidSwitchBlock_(const Vec2D& movement, const Rect& rect,
+                                                              const Rect& blockRect);
+    static Vec2D GetAllowedNonSlidingMovementToSolidSwitchBlock_(const Vec2D& movement, const Rect& rect,
+                                                                 const Rect& blockRect);
+    static int GetObjectTypeInteractionPriority(int type);
+    // Portals, then switches, then ladders, then the rest, nightmares last; a strict weak order.
+    static bool ShouldObjectBeGroupMovedBeforeOtherObject(const LevelObject& a, const LevelObject& b);
+    bool IsPenetratingObject(bool excludeOwnGroup = true) const;
+    std::vector<LevelObject*> GetPenetratingObjects(bool excludeOwnGroup = true,
+                                                    bool firstOnly = false) const;
+    bool CheckIfStillInsideSolidSwitchBlocks_();
+
+    // Whether `other` stops this object when this one moves into it.
+    bool IsBlockedBy(const LevelObject& other, bool ignoreCharacters) const;
+    // Whether this object, as it stands, overlaps `other` in a way the rules forbid.
+    bool Penetrates(const LevelObject& other) const;
+
+    // Room object records. LoadObject makes the object of one record and gives its ID; nothing when
+    // the record cannot be read (an unknown kind or a bad field), after which the rest of the line
+    // cannot be trusted. SkipObject consumes one record and answers whether it could.
+    static std::optional<int> LoadObject(ObjectRecordReader& reader, double yOffset, int backgroundKind,
+                                         bool loadVisuals);
+    static bool SkipObject(ObjectRecordReader& reader);
+    // Draws from the platform's random numbers.
+    static RandomExtraLength GetRandomExtraLength(double baseLength, double extraRange, int alignment);
+    static RandomExtraLength GetRandomExtraLength(double baseLength, double extraRange, int alignment,
+                                                  const RandomWholeNumber& randomWholeNumber);
 
     int _m_nID = -1;
     LevelObjectType _m_nType = LEVEL_OBJECT;
@@ -73,17 +230,69 @@ public:
     Rect _m_VisualBoundingRect;
     Rect _m_InteractionBoundingRect;
     Draggability _m_nDraggability = NOT_DRAGGABLE;
+    std::unique_ptr<RectSprite> _m_DraggabilityIconSprite;
+    std::unique_ptr<RectSprite> _m_DisabledDraggabilityIconSprite;
+    Vec2D _m_v2dDraggabilityIconSpriteOffset;
+    bool _m_bVisualsLoaded = false;
+    bool _m_bMovedThisFrame = false;
     bool _m_bEnabled = false;
+    EnableTransitionState _m_nEnableTransitionState = DISABLED;
+    double _m_dEnableTransitionDuration = 0;  // seconds
+    double _m_dEnableTransitionTime = 0;      // seconds
+    bool _m_bSetEnableAtEndTransition = false;
     bool _m_bDestroyed = false;
-    int _m_bScrolledInState = NOT_SCROLLED_IN;
+    bool _m_bDestroyFading = false;
+    double _m_dDestroyFadeDuration = 0;         // seconds
+    double _m_dDestroyFadeTimer = 0;            // seconds
+    int _m_bScrolledInState = NOT_SCROLLED_IN;  // a ScrolledInState, whatever the prefix says
+    bool _m_bPreScrollInUpdate = false;
+    bool _m_bPostScrollOutUpdate = false;
+    bool _m_bInsideSolidSwitchBlocks = false;
+    bool _m_bInObjectMoverMovement = false;
+    bool _m_bInUserDraggingMovement = false;
+    bool _m_bIsClone = false;
+    ObjectMover* _m_pObjectMover = nullptr;  // never owned by a clone
+    std::vector<int> _m_vInitialGroupIDs;    // empty unless loaded as a member of a group
+    ObjectAssociationType _m_pObjectAssociationType = UNASSOCIATED;
+    LevelObjectHolder* _m_pContainingObject = nullptr;
+    bool _m_bReceivesTaps = false;
+    bool _m_bAllowsMultiTap = true;
+    bool _m_bAlwaysRecievesDragging = false;  // spelt so
     bool _m_bIsSolid = false;
     bool _m_bIsNonSolidPlatform = false;
     bool _m_bIsCharacter = false;
     bool _m_bIsCosmetic = false;
-    bool _m_bMovedThisFrame = false;
+    bool _m_bIsOverlappableByNonCharacters = false;
+    bool _m_bIsOverlappableByCharacters = false;
+    bool _m_bHasNonBlockingCharacterInteraction = false;
+
+    // Limits one debug report of overlapping objects to the first in a run.
+    static inline bool bInterpenetrationAsserted = false;
 
 protected:
-    // Sets both rectangles to the size at the current position.
+    virtual void SetEnableTransitionFraction_(double fraction, bool enabling);
+    virtual void FinalizeTransition_();
+    void UpdateDestroyFading_(double timeStep);
+    virtual void OnObjectMoverHorizontalFlip_(double /*direction*/) {}
+    // The end of every placed kind's constructor: stored draggability, disabled look, rectangles,
+    // and the visuals when asked for.
+    void FinishConstruction_(Draggability draggability, bool loadVisuals);
+    // What every trial copy takes over from its original (Clone of each class starts with it).
+    void CopyCloneStateTo_(LevelObject& clone) const;
+    // Both rectangles of the given size at the current position, following it from then on.
     void SetRectsFromSize_(const Vec2D& size);
-    Vec2D m_v2dSize;
+    // The rectangles relative to the position; RefreshBoundingRects places them at each move.
+    void SetRectsRelativeToPos_(const Rect& visual, const Rect& interaction);
+
+private:
+    bool IsDraggableWithIcon_() const;
+
+    bool m_bHasRelativeRects = false;
+    Rect m_RelativeVisualRect;
+    Rect m_RelativeInteractionRect;
+
+    void SetDraggabilityLook_(bool enabledLook);
+    // The walk shared by both movement queries.
+    AllowedMovement GetAllowedMovement_(const Vec2D& movement, const std::vector<int>* excludedIDs,
+                                        bool ignoreCharacters, bool sliding);
 };

@@ -55,7 +55,10 @@ void GameStateManager::OnEndGame() {
     LevelObjectManager::Instance->ClearAllObjects(true);
     _m_bSlowDownActive = false;
     _m_bDeathSequenceRunning = false;
-    ScrollingManager::Instance->Init(0);
+    // The camera goes back to 0 with no highest position and no smooth scroll pending.
+    ScrollingManager::Instance->ResetScrolling();
+    ScrollingManager::Instance->CancelSmoothScrollRequest();
+    ScrollingManager::Instance->SetMaxFullContentUpperY(std::nullopt);
     LevelObjectManager::Instance->AddPlayer({32, 384});
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::LEFT);
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::RIGHT);

@@ -1,7 +1,13 @@
 #include "Code/Managers/RoomManager.h"
 
+#include "Code/LevelObjects/LevelObject.h"
+
 void RoomManager::LoadRooms() {}
 
 void RoomManager::LoadTestRoom() {}
 
 void RoomManager::Update(double, double) {}
+
+void RoomManager::OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& object) {
+    m_vObjectsReachedOutOfCurrentRoom.push_back(object.GetHandle());
+}

@@ -1,8 +1,12 @@
 #pragma once
 // The climb: rooms loaded ahead of the camera, corridors between them, completion at exit ladders.
 
+#include <vector>
+
+#include "Code/LevelObjects/LevelObjectHandle.h"
 #include "Code/System/Singleton.h"
 
+class LevelObject;
 class Room;
 
 class RoomManager : public Singleton<RoomManager> {
@@ -15,6 +19,11 @@ public:
     void Update(double frameTime, double physicsTime);
     Room* GetCurrentRoom() const { return _m_pCurrentRoom; }
 
+    // The hero stood on or grabbed an object of a room or corridor above the one he is in. Until the
+    // hand-over between rooms exists, the object is only noted.
+    void OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& object);
+
     Room* _m_pCurrentRoom = nullptr;
     bool _m_bInCorridor = false;
+    std::vector<LevelObjectHandle> m_vObjectsReachedOutOfCurrentRoom;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The two invisible walls past the screen edges that carry characters round to the other side.
 
-#include "Code/LevelObjects/LevelObject.h"
+#include "Code/LevelObjects/SolidObjects/SolidObject.h"
 
-class SideWrapper : public LevelObject {
+class SideWrapper : public SolidObject {
 public:
     enum WrapperSide : int {
         LEFT = 0,

@@ -1,0 +1,192 @@
+// Reading and skipping the object records of the rooms file, and the random extra length that the
+// long kinds share.
+
+#include <cmath>
+#include <limits>
+
+#include "Code/LevelObjects/DirectionalBooster.h"
+#include "Code/LevelObjects/LevelObject.h"
+#include "Code/LevelObjects/Nightmare.h"
+#include "Code/LevelObjects/ObjectRecordReader.h"
+#include "Code/LevelObjects/Portal.h"
+#include "Code/LevelObjects/ScrollBooster.h"
+#include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
+#include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
+#include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
+#include "Code/LevelObjects/SolidObjects/SpringBox.h"
+#include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
+#include "Code/LevelObjects/Switch.h"
+#include "Code/Math/GeneralMath.h"
+#include "Code/Platform/Platform.h"
+#include "Code/System/DebugFunctions.h"
+
+namespace {
+
+// Fields after the head of the kinds whose classes read their own records elsewhere.
+int FieldCountOfSubsystemKind(int kind) {
+    switch (kind) {
+        case LevelObject::WALL:
+        case LevelObject::FLOOR:
+            return 4;
+        case LevelObject::LEDGE:
+            return 3;
+        case LevelObject::LADDER:
+            return 5;
+        case LevelObject::ROLLER_BALL:
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+// Reads the head's kind: a whole number, or the reader fails.
+int ReadKind(ObjectRecordReader& reader) {
+    const double kind = reader.ReadNumber();
+    if (!reader.Failed() && kind != std::floor(kind)) {
+        reader.Fail("kind is not a whole number");
+    }
+    return reader.Failed() ? 0 : static_cast<int>(std::fmax(std::fmin(kind, 1e6), -1e6));
+}
+
+// The upper end of a whole-number draw from 0 to value: its whole part, within int range.
+int WholePartForDraw(double value) {
+    return static_cast<int>(std::fmin(std::floor(value), double(std::numeric_limits<int>::max())));
+}
+
+}  // namespace
+
+std::optional<int> LevelObject::LoadObject(ObjectRecordReader& reader, double yOffset, int /*backgroundKind*/,
+                                           bool loadVisuals) {
+    const int kind = ReadKind(reader);
+    const double x = reader.ReadNumber();
+    const double y = reader.ReadNumber();
+    if (reader.Failed()) {
+        return std::nullopt;
+    }
+    const Vec2D pos{x, y + yOffset};
+    switch (kind) {
+        case PORTAL:
+            return Portal::LoadObject_(reader, pos, loadVisuals);
+        case SPRING_BOX:
+            return SpringBox::LoadObject_(reader, pos, loadVisuals);
+        case SWITCH:
+            return Switch::LoadObject_(reader, pos, loadVisuals);
+        case SWITCH_BLOCK:
+            return SwitchBlock::LoadObject_(reader, pos, loadVisuals);
+        case NIGHTMARE:
+            return Nightmare::LoadObject_(reader, pos, loadVisuals);
+        case SCROLL_BOOSTER:
+            return ScrollBooster::LoadObject_(reader, pos, loadVisuals);
+        case BREAKABLE_BLOCK:
+            return BreakableBlock::LoadObject_(reader, pos, loadVisuals);
+        case DIRECTIONAL_BOOSTER:
+            return DirectionalBooster::LoadObject_(reader, pos, loadVisuals);
+        case CRUMBLING_BLOCK:
+            return CrumblingBlock::LoadObject_(reader, pos, loadVisuals);
+        case LINKED_FLOOR:
+            return LinkedFloor::LoadObject_(reader, pos, loadVisuals);
+        default:
+            break;
+    }
+    // TODO(solids and platforms): walls, floors, ledges, ladders and star balls read their records
+    // in their own classes (with the background kind for the first four); until they do, their
+    // fields are consumed and the record reports that nothing could be made.
+    if (const int fields = FieldCountOfSubsystemKind(kind); fields >= 0) {
+        reader.SkipFields(fields);
+        reader.Fail(std::string("no reader for ") + GetTypeName(kind));
+        return std::nullopt;
+    }
+    // A kind without a record means the line is not what it claims: the fields after the head
+    // cannot be told apart from further records.
+    DebugAssert(false, "LevelObject::LoadObject of a kind without a record: " + std::to_string(kind));
+    reader.Fail("kind " + std::to_string(kind) + " has no record");
+    return std::nullopt;
+}
+
+bool LevelObject::SkipObject(ObjectRecordReader& reader) {
+    const int kind = ReadKind(reader);
+    reader.ReadNumber();
+    reader.ReadNumber();
+    if (reader.Failed()) {
+        return false;
+    }
+    switch (kind) {
+        case PORTAL:
+            Portal::SkipObject_(reader);
+            break;
+        case SPRING_BOX:
+            SpringBox::SkipObject_(reader);
+            break;
+        case SWITCH:
+            Switch::SkipObject_(reader);
+            break;
+        case SWITCH_BLOCK:
+            SwitchBlock::SkipObject_(reader);
+            break;
+        case NIGHTMARE:
+            Nightmare::SkipObject_(reader);
+            break;
+        case SCROLL_BOOSTER:
+            ScrollBooster::SkipObject_(reader);
+            break;
+        case BREAKABLE_BLOCK:
+            BreakableBlock::SkipObject_(reader);
+            break;
+        case DIRECTIONAL_BOOSTER:
+            DirectionalBooster::SkipObject_(reader);
+            break;
+        case CRUMBLING_BLOCK:
+            CrumblingBlock::SkipObject_(reader);
+            break;
+        case LINKED_FLOOR:
+            LinkedFloor::SkipObject_(reader);
+            break;
+        default:
+            if (const int fields = FieldCountOfSubsystemKind(kind); fields >= 0) {
+                reader.SkipFields(fields);
+                break;
+            }
+            DebugAssert(false, "LevelObject::SkipObject of a kind without a record: " + std::to_string(kind));
+            reader.Fail("kind " + std::to_string(kind) + " has no record");
+            break;
+    }
+    return !reader.Failed();
+}
+
+LevelObject::RandomExtraLength LevelObject::GetRandomExtraLength(double baseLength, double extraRange,
+                                                                 int alignment) {
+    return GetRandomExtraLength(baseLength, extraRange, alignment,
+                                [](int lo, int hi) { return plat::Platform::Get().Rng().RandomInt(lo, hi); });
+}
+
+LevelObject::RandomExtraLength LevelObject::GetRandomExtraLength(double baseLength, double extraRange,
+                                                                 int alignment,
+                                                                 const RandomWholeNumber& randomWholeNumber) {
+    // A negative range would ask for a draw from 0 down to below 0; no extra is the sound reading.
+    if (!(extraRange > 0)) {
+        DebugAssert(extraRange == 0, "negative extra length range in a room record");
+        return {baseLength, 0};
+    }
+    constexpr double kExtraStep = 16;
+    const int drawn = randomWholeNumber(0, WholePartForDraw(extraRange));
+    double extra = GeneralMath::RoundToNearest(drawn, kExtraStep);
+    if (extra > extraRange) {
+        extra -= kExtraStep;
+    }
+    const double unused = extraRange - extra;
+    double offset = 0;
+    switch (alignment) {
+        case CENTER:
+            offset = unused / 2;
+            break;
+        case RIGHT_OR_BOTTOM:
+            offset = unused;
+            break;
+        case RANDOM:
+            offset = randomWholeNumber(0, WholePartForDraw(unused));
+            break;
+        default:  // LEFT_OR_TOP
+            break;
+    }
+    return {baseLength + extra, offset};
+}

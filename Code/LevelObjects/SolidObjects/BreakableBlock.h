@@ -1,0 +1,14 @@
+#pragma once
+// A solid block that breaks when tapped.
+
+#include <optional>
+
+#include "Code/LevelObjects/SolidObjects/SolidObject.h"
+
+class BreakableBlock : public SolidObject {
+public:
+    BreakableBlock(const Vec2D& pos, Draggability draggability, bool loadVisuals);
+
+    static std::optional<int> LoadObject_(ObjectRecordReader& reader, const Vec2D& pos, bool loadVisuals);
+    static void SkipObject_(ObjectRecordReader& /*reader*/) {}
+};
