@@ -3,7 +3,11 @@
 #include <functional>
 #include <map>
 
+#include "Code/LevelObjects/Characters.h"
+#include "Code/LevelObjects/LevelObject.h"
+#include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/InterfaceManager.h"
+#include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/ScrollingManager.h"
 
 namespace {
@@ -19,9 +23,67 @@ void EnterGameWithStillCamera() {
     ScrollingManager::Instance->_m_dAutoScrollRate = 0;
 }
 
+LevelObject* Enable(int id) {
+    LevelObject* obj = LevelObjectManager::Instance->GetLevelObject(id);
+    obj->SetEnabled(true, 0, true);
+    return obj;
+}
+
+// A floor along x or a wall along y; x and y are the upper-left corner.
+int Floor(double x, double y, double length, int theme = BackgroundManager::HOUSE,
+          LevelObject::Draggability drag = LevelObject::NOT_DRAGGABLE) {
+    const int id = LevelObjectManager::Instance->AddFloor({x, y}, drag, true, length, false, theme);
+    Enable(id);
+    return id;
+}
+
+int Wall(double x, double y, double height, int theme = BackgroundManager::HOUSE,
+         LevelObject::Draggability drag = LevelObject::NOT_DRAGGABLE) {
+    const int id = LevelObjectManager::Instance->AddWall({x, y}, drag, true, height, false, theme);
+    Enable(id);
+    return id;
+}
+
+// The hero stands with his feet on feetY, walking the given way at his default speed.
+void PlaceHeroWalking(double x, double feetY, double direction) {
+    Player* hero = LevelObjectManager::Instance->GetPlayer();
+    hero->SetPos({x, feetY - hero->GetVisualBoundingRect().GetHeight()});
+    hero->_m_nMovementState = Character::WALKING;
+    hero->_m_dMovementDirectionCoefficient = direction;
+    hero->_m_dForwardVelocity = hero->_m_dNormalForwardVelocity;
+    hero->_m_dDownwardVelocity = 0;
+    hero->UpdateMovementState();
+    hero->SetAnimationToMoveState(Character::WALKING);
+    hero->SetSpriteFacing();
+}
+
+void FinishScene() {
+    LevelObjectManager::Instance->InitObjectsScrollInStatus();
+    LevelObjectManager::Instance->SetAllObjectVisualsPositions();
+}
+
 const std::vector<Scene>& Scenes() {
     static const std::vector<Scene> scenes = {
         {{"empty", "the game screen with nothing but the hero far below it"}, [] { EnterGameWithStillCamera(); }},
+        {{"walk", "the hero walks right along a floor, steps up 8 units and turns at a wall"},
+         [] {
+             EnterGameWithStillCamera();
+             Floor(0, 400, 192);
+             Floor(192, 392, 128);
+             Wall(288, 200, 192);
+             PlaceHeroWalking(16, 400, 1);
+             FinishScene();
+         }},
+        {{"fall", "the hero walks off floors at several heights and lands on the next"},
+         [] {
+             EnterGameWithStillCamera();
+             Floor(0, 160, 96, BackgroundManager::ROOF_TOPS);
+             Floor(64, 272, 160, BackgroundManager::DOWNTOWN);
+             Floor(0, 432, 320, BackgroundManager::MOUNTAINS);
+             Wall(0, 336, 96, BackgroundManager::MOUNTAINS);
+             PlaceHeroWalking(8, 160, 1);
+             FinishScene();
+         }},
     };
     return scenes;
 }

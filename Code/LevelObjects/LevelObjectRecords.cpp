@@ -12,9 +12,11 @@
 #include "Code/LevelObjects/ScrollBooster.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
+#include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
 #include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
+#include "Code/LevelObjects/SolidObjects/Wall.h"
 #include "Code/LevelObjects/Switch.h"
 #include "Code/Math/GeneralMath.h"
 #include "Code/Platform/Platform.h"
@@ -25,9 +27,6 @@ namespace {
 // Fields after the head of the kinds whose classes read their own records elsewhere.
 int FieldCountOfSubsystemKind(int kind) {
     switch (kind) {
-        case LevelObject::WALL:
-        case LevelObject::FLOOR:
-            return 4;
         case LevelObject::LEDGE:
             return 3;
         case LevelObject::LADDER:
@@ -55,7 +54,7 @@ int WholePartForDraw(double value) {
 
 }  // namespace
 
-std::optional<int> LevelObject::LoadObject(ObjectRecordReader& reader, double yOffset, int /*backgroundKind*/,
+std::optional<int> LevelObject::LoadObject(ObjectRecordReader& reader, double yOffset, int backgroundKind,
                                            bool loadVisuals) {
     const int kind = ReadKind(reader);
     const double x = reader.ReadNumber();
@@ -65,6 +64,10 @@ std::optional<int> LevelObject::LoadObject(ObjectRecordReader& reader, double yO
     }
     const Vec2D pos{x, y + yOffset};
     switch (kind) {
+        case WALL:
+            return Wall::LoadObject_(reader, pos, loadVisuals, backgroundKind);
+        case FLOOR:
+            return Floor::LoadObject_(reader, pos, loadVisuals, backgroundKind);
         case PORTAL:
             return Portal::LoadObject_(reader, pos, loadVisuals);
         case SPRING_BOX:
@@ -88,8 +91,8 @@ std::optional<int> LevelObject::LoadObject(ObjectRecordReader& reader, double yO
         default:
             break;
     }
-    // TODO(solids and platforms): walls, floors, ledges, ladders and star balls read their records
-    // in their own classes (with the background kind for the first four); until they do, their
+    // TODO(solids and platforms): ledges, ladders and star balls read their records in their own
+    // classes (with the background kind for the first two); until they do, their
     // fields are consumed and the record reports that nothing could be made.
     if (const int fields = FieldCountOfSubsystemKind(kind); fields >= 0) {
         reader.SkipFields(fields);
@@ -111,6 +114,12 @@ bool LevelObject::SkipObject(ObjectRecordReader& reader) {
         return false;
     }
     switch (kind) {
+        case WALL:
+            Wall::SkipObject_(reader);
+            break;
+        case FLOOR:
+            Floor::SkipObject_(reader);
+            break;
         case PORTAL:
             Portal::SkipObject_(reader);
             break;

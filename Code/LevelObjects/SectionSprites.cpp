@@ -5,7 +5,9 @@
 #include "Code/Renderables/RectSprite.h"
 
 namespace {
-std::string DisabledTwin(const std::string& name) { return name + "_Disabled"; }
+std::string DisabledTwin(const std::string& name) {
+    return name + "_Disabled";
+}
 }  // namespace
 
 SectionSprites::SectionSprites() = default;
@@ -22,8 +24,8 @@ std::vector<SectionImage> SectionSprites::LayOut(double length, bool alongY, con
     const int fullSections = halves / 2;
     const auto offsetAt = [alongY](double along) { return alongY ? Vec2D(0, along) : Vec2D(along, 0); };
     const auto add = [&](const std::string& name, double along) {
-        sections.push_back({texturePrefix + name + ".png", texturePrefix + DisabledTwin(name) + ".png",
-                            offsetAt(along)});
+        sections.push_back(
+            {texturePrefix + name + ".png", texturePrefix + DisabledTwin(name) + ".png", offsetAt(along)});
     };
     for (int i = 0; i < fullSections; ++i) {
         add(sectionName(i), i * SectionLength);
@@ -37,7 +39,8 @@ std::vector<SectionImage> SectionSprites::LayOut(double length, bool alongY, con
 void SectionSprites::Load(const std::vector<SectionImage>& sections, const Vec2D& pos) {
     for (const SectionImage& section : sections) {
         std::unique_ptr<RectSprite> enabled = RectSprite::New(section.sFile, pos + section.v2dOffset);
-        std::unique_ptr<RectSprite> disabled = RectSprite::New(section.sDisabledFile, pos + section.v2dOffset);
+        std::unique_ptr<RectSprite> disabled =
+            RectSprite::New(section.sDisabledFile, pos + section.v2dOffset);
         if (!enabled || !disabled) {
             // Half a pair would put the enabled and disabled looks out of step.
             continue;
@@ -61,7 +64,8 @@ void SectionSprites::SetToPosition(const Vec2D& pos) {
 void SectionSprites::Free() {
     for (auto* list : {&_m_vRectSprites, &_m_vDisabledRectSprites}) {
         for (const std::unique_ptr<RectSprite>& sprite : *list) {
-            if (SpriteManager::Instance != nullptr && SpriteManager::Instance->GetRenderableLayer(sprite.get())) {
+            if (SpriteManager::Instance != nullptr &&
+                SpriteManager::Instance->GetRenderableLayer(sprite.get())) {
                 SpriteManager::Instance->RemoveRenderable(sprite.get());
             }
         }

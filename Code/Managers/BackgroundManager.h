@@ -1,6 +1,8 @@
 #pragma once
 // The parallax backgrounds chosen by altitude.
 
+#include <vector>
+
 #include "Code/System/Singleton.h"
 
 class BackgroundManager : public Singleton<BackgroundManager> {
@@ -18,5 +20,10 @@ public:
 
     void LoadBackgrounds() {}
     void Update(double /*frameTime*/) {}
-    void Reset() {}
+    // Until the backgrounds are drawn these only record that they were asked for.
+    void Reset() { ++m_nResets; }
+    void Restore(int restorePointID) { m_vRestoredPointIDs.push_back(restorePointID); }
+
+    int m_nResets = 0;
+    std::vector<int> m_vRestoredPointIDs;
 };

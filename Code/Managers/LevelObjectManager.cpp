@@ -10,9 +10,11 @@
 #include "Code/LevelObjects/ScrollBooster.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
+#include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
 #include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
+#include "Code/LevelObjects/SolidObjects/Wall.h"
 #include "Code/LevelObjects/Switch.h"
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/System/DebugFunctions.h"
@@ -100,6 +102,18 @@ int LevelObjectManager::AddNightmare(const Vec2D& pos, LevelObject::Draggability
 
 int LevelObjectManager::AddScrollBooster(const Vec2D& pos, double scrollToHeight) {
     return RegisterLevelObject(std::make_unique<ScrollBooster>(pos, scrollToHeight));
+}
+
+int LevelObjectManager::AddWall(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
+                                double height, bool isHalfWidth, int backgroundKind) {
+    return RegisterLevelObject(
+        std::make_unique<Wall>(pos, draggability, loadVisuals, height, isHalfWidth, backgroundKind));
+}
+
+int LevelObjectManager::AddFloor(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
+                                 double length, bool isHalfHeight, int backgroundKind) {
+    return RegisterLevelObject(
+        std::make_unique<Floor>(pos, draggability, loadVisuals, length, isHalfHeight, backgroundKind));
 }
 
 int LevelObjectManager::AddBreakableBlock(const Vec2D& pos, LevelObject::Draggability draggability,

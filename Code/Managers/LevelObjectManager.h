@@ -81,6 +81,10 @@ public:
     int AddSwitch(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals, int flavor);
     int AddSwitchBlock(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
                        bool initiallySolid, int flavor);
+    int AddWall(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals, double height,
+                bool isHalfWidth, int backgroundKind);
+    int AddFloor(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals, double length,
+                 bool isHalfHeight, int backgroundKind);
     int AddSideWrapper(SideWrapper::WrapperSide side);
     int AddPlayer(const Vec2D& pos);
     int AddNightmare(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,

@@ -11,3 +11,7 @@ void RoomManager::Update(double, double) {}
 void RoomManager::OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& object) {
     m_vObjectsReachedOutOfCurrentRoom.push_back(object.GetHandle());
 }
+
+LevelObject* RoomManager::GetLastEntranceLadderPassed() const {
+    return m_LastEntranceLadderPassed.Get();
+}

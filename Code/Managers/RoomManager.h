@@ -1,6 +1,7 @@
 #pragma once
 // The climb: rooms loaded ahead of the camera, corridors between them, completion at exit ladders.
 
+#include <map>
 #include <vector>
 
 #include "Code/LevelObjects/LevelObjectHandle.h"
@@ -23,7 +24,19 @@ public:
     // hand-over between rooms exists, the object is only noted.
     void OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& object);
 
+    // The entrance ladder the hero climbed last in this game, or nothing before the first one.
+    LevelObject* GetLastEntranceLadderPassed() const;
+    // Until rooms are built these only count their calls: with no room loaded there is nothing to
+    // reset, and nowhere to place the hero.
+    void ResetCurrentRoomObjectsAndInterface() { ++m_nRoomResets; }
+    void MovePlayerToCurrentRoomEntrance() { ++m_nPlayerPlacements; }
+
     Room* _m_pCurrentRoom = nullptr;
     bool _m_bInCorridor = false;
     std::vector<LevelObjectHandle> m_vObjectsReachedOutOfCurrentRoom;
+    LevelObjectHandle m_LastEntranceLadderPassed;
+    // By entrance ladder ID: the background restore point made once the camera reached that ladder.
+    std::map<int, int> _m_mEntranceLaddersToRestorePointIDs;
+    int m_nRoomResets = 0;
+    int m_nPlayerPlacements = 0;
 };

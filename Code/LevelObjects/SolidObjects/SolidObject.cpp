@@ -1,29 +1,421 @@
 #include "Code/LevelObjects/SolidObjects/SolidObject.h"
 
+#include <algorithm>
+
+#include "Code/LevelObjects/Characters/Character.h"
+#include "Code/Managers/LevelObjectManager.h"
+#include "Code/Math/GeneralMath.h"
+#include "Code/Math/Line2D.h"
+#include "Code/System/DebugFunctions.h"
+
+namespace {
+constexpr double kTolerance = GeneralMath::DefaultTolerance;
+// Vertical spans must overlap by more than this before a walker is stopped at a side: a walker
+// whose feet only graze a solid's top corner walks on.
+constexpr double kSideOverlap = 0.0001;
+// The support search below the feet: from just under them to this far down.
+constexpr double kBelowProbeTop = 0.00001;
+constexpr double kBelowProbeBottom = 0.001;
+// The probe for a solid right behind a walker that was stopped.
+constexpr double kBehindProbeOffset = 0.001;
+// The strip above a dragged solid in which walkers count as standing on it.
+constexpr double kRiderStripTop = 0.2;
+constexpr double kRiderStripBottom = 0.1;
+constexpr double kRiderStripInset = 0.1;
+// The pushing sweep shrinks by this, so that characters merely touching the path are left alone.
+constexpr double kPushSweepShrink = 0.00001;
+// More carrying passes than this mean the riders no longer make progress.
+constexpr int kMaxCarryPasses = 64;
+
+using Manager = LevelObjectManager;
+
+std::vector<LevelObject*> ObjectsInRect(const Rect& rect, int rectType = Manager::VISUAL_BOUNDING_RECT,
+                                        bool charactersOnly = false) {
+    Manager::QueryOptions options;
+    options.nBoundingRectType = rectType;
+    options.bCharactersOnly = charactersOnly;
+    return Manager::Instance->GetLevelObjectsInRect(rect, options);
+}
+
+Rect SweptRect(const Rect& rect, const Vec2D& movement) {
+    return rect.GetBoundingRectWithOtherRect(rect.GetOffsetRect(movement));
+}
+
+double Bottom(const Rect& r) {
+    return r.v2dLowerRight.y;
+}
+double Top(const Rect& r) {
+    return r.v2dUpperLeft.y;
+}
+double Left(const Rect& r) {
+    return r.v2dUpperLeft.x;
+}
+double Right(const Rect& r) {
+    return r.v2dLowerRight.x;
+}
+
+bool HorizontalSpansOverlap(const Rect& c, const Rect& s) {
+    return !(Left(c) + kTolerance > Right(s)) && !(Right(c) - kTolerance < Left(s));
+}
+
+int DirectionOf(const Character& character) {
+    return character._m_dMovementDirectionCoefficient == 1 ? Manager::RIGHT : Manager::LEFT;
+}
+
+int Opposite(int direction) {
+    return direction == Manager::RIGHT ? Manager::LEFT : Manager::RIGHT;
+}
+
+// Pushes the blockers in the walker's way aside when they may give way. Pushing aside comes with
+// group movement; until then nothing gives way and this answers false.
+bool PushObjectsOutOfWayIfAllowed(Character& character, int direction) {
+    return Manager::CheckIfCanPushObjectsOutOfWay(character, direction);
+}
+}  // namespace
+
 SolidObject::SolidObject(const Vec2D& pos, Draggability draggability, bool /*loadVisuals*/)
     : LevelObject(pos, draggability) {
+    // Each kind sets its size and finishes construction (rectangles, then visuals) itself.
     _m_nType = SOLID_OBJECT;
     _m_bIsSolid = true;
 }
 
 double SolidObject::GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) {
-    return LevelObject::GetPercentOfCharacterMovementAllowed(movement, character);
+    return GetPercentOfCharacterMovementAllowedBySolid(*this, movement, character);
 }
 
-void SolidObject::HandleInterruptingPhysicsChanges(Character& /*character*/) {}
+double SolidObject::GetPercentOfCharacterMovementAllowedBySolid(const LevelObject& solid,
+                                                                const Line2D& movement,
+                                                                const Character& character) {
+    const Rect& c = character._m_VisualBoundingRect;
+    const Rect& s = solid._m_VisualBoundingRect;
+    const double xBefore = movement.v2dPoint1.x;
+    const double xAfter = movement.v2dPoint2.x;
+    const double dx = xAfter - xBefore;
 
-Vec2D SolidObject::HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
-                                                              const std::vector<int>& excludedIDs, bool testOnly,
-                                                              bool preferVerticalAtCorners) {
-    return LevelObject::HandleCharacterInteractionFromThisMovement(movement, timeStep, excludedIDs, testOnly,
-                                                                   preferVerticalAtCorners);
+    switch (character._m_nMovementState) {
+        case Character::WALKING: {
+            if (std::fabs(dx) <= kTolerance) {
+                return 1;
+            }
+            if (!GeneralMath::ApproxEqual(Bottom(c), Top(s))) {
+                const bool spansOverlap =
+                    Top(c) < Bottom(s) - kSideOverlap && Bottom(c) > Top(s) + kSideOverlap;
+                if (!spansOverlap) {
+                    return 1;
+                }
+                if (Right(c) <= Left(s) + kTolerance && Right(c) + dx >= Left(s)) {
+                    return (Left(s) - Right(c)) / dx;
+                }
+                if (Left(c) + kTolerance >= Right(s) && Left(c) + dx <= Right(s)) {
+                    return (Left(c) - Right(s)) / -dx;
+                }
+                return 1;
+            }
+            if (!character.IsWalkingOn(solid)) {
+                // Level with the top of something else: the walker passes over it.
+                return 1;
+            }
+            // On its own support the walker is stopped once its trailing edge leaves the end.
+            if (character._m_dMovementDirectionCoefficient == 1) {
+                const double e = Right(s);
+                return xBefore < e && e < xAfter ? (e - xBefore) / dx : 1;
+            }
+            const double e = Left(s);
+            const double w = c.GetWidth();
+            return xAfter + w < e && e < xBefore + w ? (xBefore + w - e) / -dx : 1;
+        }
+        case Character::FALLING:
+        case Character::CLIMBING:
+            return c.GetPercentMovementBeforeIntersectRect(movement.GetDisplacementVector(), s);
+    }
+    DebugAssert(false, "character in an unknown movement state");
+    return 1;
+}
+
+void SolidObject::HandleInterruptingPhysicsChanges(Character& character) {
+    HandleInterruptingPhysicsChangesOfSolid(*this, character);
+}
+
+void SolidObject::HandleInterruptingPhysicsChangesOfSolid(LevelObject& solid, Character& character) {
+    const Rect c = character._m_InteractionBoundingRect;
+    const Rect s = solid._m_InteractionBoundingRect;
+
+    switch (character._m_nMovementState) {
+        case Character::WALKING: {
+            if (GeneralMath::ApproxEqual(Bottom(c), Top(s))) {
+                // Reached the end of its support: on to the next one, or off the edge.
+                if (LevelObject* below = GetBelowPlatform_(c)) {
+                    Character::HaveCharacterWalkOnSupport(*below, character);
+                } else {
+                    character.BeginFalling();
+                }
+                return;
+            }
+            if (character.AttemptStepUpOntoObject(solid)) {
+                return;
+            }
+            const int direction = DirectionOf(character);
+            if (PushObjectsOutOfWayIfAllowed(character, direction)) {
+                return;
+            }
+            if (GetBelowPlatform_(c) == nullptr) {
+                character.BeginFalling();
+                return;
+            }
+            // Turn back, unless a solid right behind can be neither stepped onto nor pushed aside.
+            Rect probe =
+                c.GetOffsetRect({-kBehindProbeOffset * character._m_dMovementDirectionCoefficient, 0});
+            probe.ExpandThis(-kOverlapShrink);
+            LevelObject* behind = nullptr;
+            for (LevelObject* object : ObjectsInRect(probe)) {
+                if (object->_m_bIsSolid) {
+                    behind = object;
+                    break;
+                }
+            }
+            bool turn = true;
+            if (behind) {
+                character._m_dMovementDirectionCoefficient = -character._m_dMovementDirectionCoefficient;
+                const bool steppedUp = character.AttemptStepUpOntoObject(*behind);
+                character._m_dMovementDirectionCoefficient = -character._m_dMovementDirectionCoefficient;
+                turn = steppedUp || PushObjectsOutOfWayIfAllowed(character, Opposite(direction));
+            }
+            if (turn) {
+                character._m_dMovementDirectionCoefficient = -character._m_dMovementDirectionCoefficient;
+                character.SetHorizontalBoostMultiplier(1);
+            }
+            return;
+        }
+        case Character::FALLING: {
+            const bool spansOverlap = HorizontalSpansOverlap(c, s);
+            if (GeneralMath::ApproxEqual(Bottom(c), Top(s)) && spansOverlap) {
+                // Star balls play their bounce here once they arrive.
+                Character::HaveCharacterWalkOnSupport(solid, character);
+            } else if (GeneralMath::ApproxEqual(Top(c), Bottom(s)) && spansOverlap) {
+                character._m_dDownwardVelocity = -character._m_dDownwardVelocity;
+            } else {
+                character._m_dForwardVelocity = 0;
+                character.SetHorizontalBoostMultiplier(1);
+            }
+            return;
+        }
+        case Character::CLIMBING:
+            character.BeginFalling();
+            character._m_dForwardVelocity = character._m_dNormalForwardVelocity;
+            return;
+    }
+    DebugAssert(false, "character in an unknown movement state");
+}
+
+LevelObject* SolidObject::GetBelowPlatform_(const Rect& rect) {
+    const Rect probe = Rect::New(Bottom(rect) + kBelowProbeTop, Bottom(rect) + kBelowProbeBottom,
+                                 Left(rect) + kTolerance, Right(rect) - kTolerance);
+    for (LevelObject* object : ObjectsInRect(probe)) {
+        if (object->_m_bIsSolid || object->_m_bIsCharacter ||
+            (object->_m_bIsNonSolidPlatform &&
+             GeneralMath::ApproxEqual(Top(object->_m_InteractionBoundingRect), Bottom(rect)))) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+void SolidObject::HaveCharacterWalkOnThis(Character& character) {
+    MakeCharacterWalkOn(*this, character);
+}
+
+void SolidObject::MakeCharacterWalkOn(LevelObject& support, Character& character) {
+    if (character._m_dJustJumpedTime > 0) {
+        return;
+    }
+    character._m_nMovementState = Character::WALKING;
+    character._m_pPlatformWalkingOn = support.GetHandle();
+    character._m_pLadderClimbingOn = {};
+    character._m_dForwardVelocity = character._m_dNormalForwardVelocity;
+    character._m_dDownwardVelocity = 0;
+}
+
+void SolidObject::OnPreDrag(const Vec2D& prevTouchPoint, const Vec2D& newTouchPoint) {
+    if ((_m_nDraggability != HORIZONTAL && _m_nDraggability != FREE_MOVEMENT) ||
+        prevTouchPoint.x == newTouchPoint.x) {
+        return;
+    }
+    const Rect& r = _m_InteractionBoundingRect;
+    const Rect strip = Rect::New(Top(r) - kRiderStripTop, Top(r) - kRiderStripBottom,
+                                 Left(r) + kRiderStripInset, Right(r) - kRiderStripInset);
+    // A walker standing level on this solid but registered on a neighbour rides the drag too.
+    for (LevelObject* object : ObjectsInRect(strip, Manager::VISUAL_BOUNDING_RECT, true)) {
+        auto& character = static_cast<Character&>(*object);
+        if (character._m_nMovementState == Character::WALKING && !character.IsWalkingOn(*this) &&
+            GeneralMath::ApproxEqual(Bottom(character._m_InteractionBoundingRect), Top(r))) {
+            HaveCharacterWalkOnThis(character);
+        }
+    }
 }
 
 Vec2D SolidObject::HandleCharacterPushingIntoThis(Character& character, const Vec2D& movement,
-                                                  const std::vector<int>& excludedIDs, bool testOnly) {
-    return LevelObject::HandleCharacterPushingIntoThis(character, movement, excludedIDs, testOnly);
+                                                  const std::vector<int>& /*excludedIDs*/, bool testOnly) {
+    const Vec2D granted =
+        character._m_VisualBoundingRect.GetAllowedSlidingMovementToRect(movement, _m_VisualBoundingRect);
+    if (!testOnly) {
+        character.Translate(granted);
+    }
+    return granted;
 }
 
-void SolidObject::OnPreDrag(const Vec2D& /*prevTouchPoint*/, const Vec2D& /*newTouchPoint*/) {}
+Vec2D SolidObject::HandleObjectPushingCharacter_(const Vec2D& movement, Character& character,
+                                                 const std::vector<int>& excludedIDs, bool testOnly,
+                                                 bool preferVerticalAtCorners) {
+    const Rect& s = _m_VisualBoundingRect;
+    const Rect& p = character._m_prePushingRect;
+    // Already overlapping before this sub-step: pass through rather than fling the character out.
+    if (p.IntersectsRect(s.GetExpandedRect(-kOverlapShrink))) {
+        return movement;
+    }
+    if (!SweptRect(s, movement).IntersectsRect(p)) {
+        return movement;
+    }
+    const double f = s.GetPercentMovementBeforeIntersectRect(movement, character._m_VisualBoundingRect);
+    if (GeneralMath::ApproxEqual(f, 1)) {
+        return movement;
+    }
+    const Vec2D contact = movement * f;
+    const bool horizontal = GeneralMath::ApproxEqual(Right(s) + contact.x, Left(p)) ||
+                            GeneralMath::ApproxEqual(Left(s) + contact.x, Right(p));
+    const bool vertical = GeneralMath::ApproxEqual(Bottom(s) + contact.y, Top(p)) ||
+                          GeneralMath::ApproxEqual(Top(s) + contact.y, Bottom(p));
 
-void SolidObject::HaveCharacterWalkOnThis(Character& /*character*/) {}
+    Vec2D answer = movement;
+    if (horizontal && (!vertical || !preferVerticalAtCorners)) {
+        const Vec2D rest(movement.x - contact.x, 0);
+        const Vec2D pushed = character.AttemptPushing(rest, excludedIDs, testOnly);
+        if ((movement.x > 0 && pushed.x < rest.x) || (movement.x < 0 && pushed.x > rest.x)) {
+            answer.x = contact.x + pushed.x;
+        }
+    } else if (vertical) {
+        const Vec2D rest(0, movement.y - contact.y);
+        const Vec2D pushed = character.AttemptPushing(rest, excludedIDs, testOnly);
+        if ((movement.y > 0 && pushed.y < rest.y) || (movement.y < 0 && pushed.y > rest.y)) {
+            answer.y = contact.y + pushed.y;
+        }
+    }
+    return answer;
+}
+
+Vec2D SolidObject::HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
+                                                              const std::vector<int>& excludedIDs,
+                                                              bool testOnly, bool preferVerticalAtCorners) {
+    const Rect sweep = SweptRect(_m_InteractionBoundingRect, movement).GetExpandedRect(-kPushSweepShrink);
+    std::vector<Character*> inTheWay;
+    for (LevelObject* object : ObjectsInRect(sweep, Manager::INTERACTION_BOUNDING_RECT, true)) {
+        inTheWay.push_back(static_cast<Character*>(object));
+    }
+
+    Vec2D allowed = movement;
+    if (inTheWay.size() == 1) {
+        allowed = HandleObjectPushingCharacter_(movement, *inTheWay[0], excludedIDs, testOnly,
+                                                preferVerticalAtCorners);
+    } else if (inTheWay.size() > 1) {
+        for (Character* character : inTheWay) {
+            const Vec2D answer = HandleObjectPushingCharacter_(movement, *character, excludedIDs, true,
+                                                               preferVerticalAtCorners);
+            allowed = Vec2D::GetAccumulatedAllowedMovement(movement, answer, allowed);
+        }
+        if (!testOnly) {
+            for (Character* character : inTheWay) {
+                const Vec2D answer = HandleObjectPushingCharacter_(allowed, *character, excludedIDs, false,
+                                                                   preferVerticalAtCorners);
+                if (answer != allowed) {
+                    allowed = Vec2D::GetCombinedMinMagnitudeVector(answer, allowed);
+                }
+            }
+        }
+    }
+
+    if (!testOnly) {
+        CarryRiders_(allowed, timeStep, excludedIDs);
+    }
+    return allowed;
+}
+
+void SolidObject::CarryRiders_(const Vec2D& allowed, double timeStep, const std::vector<int>& excludedIDs) {
+    struct Rider {
+        Character* pCharacter;
+        double dCarried = 0;
+        bool bBlocked = false;
+    };
+    std::vector<Rider> riders;
+    for (Character* character : Manager::Instance->GetAllScrolledInCharacters()) {
+        if (character->IsWalkingOn(*this)) {
+            riders.push_back({character});
+        }
+    }
+    if (riders.empty()) {
+        return;
+    }
+
+    const double target = allowed.x;
+    const std::vector<int> group = Manager::Instance->GetObjectIDsInGroup(_m_nID);
+    const auto unfinished = [&] {
+        return std::any_of(riders.begin(), riders.end(),
+                           [&](const Rider& r) { return r.dCarried != target; });
+    };
+    bool movedSome = true;
+    // Riders held back by others in one pass follow in the next, once those have moved.
+    for (int pass = 0; movedSome && unfinished() && pass < kMaxCarryPasses; ++pass) {
+        movedSome = false;
+        for (Rider& rider : riders) {
+            if (rider.dCarried == target || rider.bBlocked) {
+                continue;
+            }
+            Character& c = *rider.pCharacter;
+            const Vec2D step(target - rider.dCarried, 0);
+            double dx = step.x * c.GetPercentAllowedMovement(step, excludedIDs).dPercent;
+            if (timeStep != 0) {
+                const Rect& r = c._m_InteractionBoundingRect;
+                const Rect swept = SweptRect(r, {dx, 0}).GetExpandedRect(-kOverlapShrink);
+                std::vector<LevelObject*> crossed;
+                for (LevelObject* object : ObjectsInRect(swept, Manager::INTERACTION_BOUNDING_RECT)) {
+                    if (std::find(group.begin(), group.end(), object->_m_nID) == group.end()) {
+                        crossed.push_back(object);
+                    }
+                }
+                std::stable_sort(crossed.begin(), crossed.end(),
+                                 [&](const LevelObject* a, const LevelObject* b) {
+                                     return r.DistanceToRect(a->_m_InteractionBoundingRect) <
+                                            r.DistanceToRect(b->_m_InteractionBoundingRect);
+                                 });
+                for (LevelObject* object : crossed) {
+                    const double answer = object->HandleCharacterWalkDraggingThroughThis(c, dx, timeStep);
+                    if (answer != dx) {
+                        dx = answer;
+                        rider.bBlocked = true;
+                        break;
+                    }
+                }
+            }
+            if (dx != 0) {
+                // Measured over the whole carry so far: a rider carried in several passes must end up
+                // carried by the sum, not by its last pass alone.
+                c.Translate(c.GetNeededPushingMovement({rider.dCarried + dx, 0}));
+                rider.dCarried += dx;
+                movedSome = true;
+            }
+        }
+    }
+
+    // Riders follow a sinking solid instead of being left hanging in the air above it.
+    const double y = allowed.y;
+    if (y > 0 && timeStep != 0 && y / timeStep <= Character::MaxStickyDownwardVelocity_) {
+        const Rect inner = _m_InteractionBoundingRect.GetExpandedRect(-kOverlapShrink);
+        for (Rider& rider : riders) {
+            Character& c = *rider.pCharacter;
+            if (c._m_InteractionBoundingRect.IntersectsRect(inner)) {
+                continue;
+            }
+            const Vec2D share = Vec2D(0, y) * c.GetPercentAllowedMovement({0, y}, excludedIDs).dPercent;
+            c.Translate(c.GetNeededPushingMovement(share));
+        }
+    }
+}

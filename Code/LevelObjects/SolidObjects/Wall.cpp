@@ -1,0 +1,87 @@
+#include "Code/LevelObjects/SolidObjects/Wall.h"
+
+#include "Code/LevelObjects/ObjectRecordReader.h"
+#include "Code/Managers/BackgroundManager.h"
+#include "Code/Managers/LevelObjectManager.h"
+#include "Code/Math/GeneralMath.h"
+#include "Code/Platform/Platform.h"
+
+Wall::Wall(const Vec2D& pos, Draggability draggability, bool loadVisuals, double height, bool isHalfWidth,
+           int backgroundKind)
+    : SolidObject(pos, draggability, false),
+      _m_dHeight(GeneralMath::RoundToNearest(height, _dHeightIncrement)),
+      _m_bIsHalfWidth(isHalfWidth),
+      _m_nBackgroundArea(backgroundKind) {
+    _m_nType = WALL;
+    FinishConstruction_(draggability, loadVisuals);
+}
+
+std::optional<int> Wall::LoadObject_(ObjectRecordReader& reader, const Vec2D& pos, bool loadVisuals,
+                                     int backgroundKind) {
+    const double height = reader.ReadNumber();
+    const double extraRange = reader.ReadNumber();
+    const int alignment = int(reader.ReadNumber());
+    const bool isHalfWidth = reader.ReadFlag();
+    if (!reader.Failed() && (height < 0 || extraRange < 0)) {
+        // A negative extent would make a wall that ends above where it starts.
+        reader.Fail("wall record with a negative height or extra range");
+    }
+    if (reader.Failed()) {
+        return std::nullopt;
+    }
+    const RandomExtraLength extent = GetRandomExtraLength(height, extraRange, alignment);
+    return LevelObjectManager::Instance->AddWall(pos + Vec2D(0, extent.dOffset), NOT_DRAGGABLE, loadVisuals,
+                                                 extent.dLength, isHalfWidth, backgroundKind);
+}
+
+void Wall::SkipObject_(ObjectRecordReader& reader) {
+    reader.SkipFields(4);
+}
+
+std::vector<SectionImage> Wall::GetSectionImages(double height, bool isHalfWidth, int backgroundKind,
+                                                 const RandomWholeNumber& drawVariant) {
+    const auto sectionName = [&](int section) -> std::string {
+        if (isHalfWidth) {
+            return "Wall_Small";
+        }
+        int variant = 1;
+        if (backgroundKind == BackgroundManager::CELESTIAL) {
+            // The top section carries the crest of the celestial walls; the rest never repeat it.
+            variant = section == 0 ? 1 : drawVariant(2, 3);
+        } else if (backgroundKind != BackgroundManager::DOWNTOWN) {
+            variant = drawVariant(1, 3);
+        }
+        return "Wall_" + std::to_string(variant);
+    };
+    return SectionSprites::LayOut(height, true, GetBackgroundAreaTexturePrefix(backgroundKind), sectionName,
+                                  isHalfWidth ? "Wall_Small_Half" : "Wall_Half");
+}
+
+void Wall::LoadVisuals() {
+    plat::Random& rng = plat::Platform::Get().Rng();
+    m_Sections.Load(GetSectionImages(_m_dHeight, _m_bIsHalfWidth, _m_nBackgroundArea,
+                                     [&rng](int lo, int hi) { return rng.RandomInt(lo, hi); }),
+                    _m_v2dPos);
+    SolidObject::LoadVisuals();
+}
+
+void Wall::SetVisualsToPosition() {
+    if (!_m_bMovedThisFrame || !_m_bVisualsLoaded) {
+        return;
+    }
+    SolidObject::SetVisualsToPosition();
+    m_Sections.SetToPosition(_m_v2dPos);
+}
+
+void Wall::RefreshBoundingRects() {
+    const Vec2D size{_m_bIsHalfWidth ? _v2dHalfWidthSectionSize.x : _v2dSectionSize.x, _m_dHeight};
+    _m_VisualBoundingRect = Rect::New2Points(_m_v2dPos, _m_v2dPos + size);
+    _m_InteractionBoundingRect = _m_VisualBoundingRect;
+}
+
+void Wall::Free() {
+    if (_m_bVisualsLoaded) {
+        m_Sections.Free();
+    }
+    SolidObject::Free();
+}
