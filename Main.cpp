@@ -16,6 +16,7 @@
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
 #include "Code/Managers/SpriteManager.h"
+#include "Code/Renderables/DraggabilityLine.h"
 #include "Code/System/BuildFlags.h"
 #include "Code/System/DebugLogger.h"
 #include "Code/System/Globals.h"
@@ -49,6 +50,8 @@ Main::~Main() {
     RoomManager::DestroyInstance();
     SpriteManager::DestroyInstance();
     LevelObjectManager::DestroyInstance();
+    // The glow's pooled sparks hold display objects of this platform: let them go while it exists.
+    DraggabilityLine::ResetClassState();
     ScrollingManager::DestroyInstance();
     GameStateManager::DestroyInstance();
     DebugLogger::DestroyInstance();

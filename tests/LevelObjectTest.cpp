@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Code/Renderables/DraggabilityLine.h"
+
 #include <memory>
 #include <vector>
 
@@ -46,9 +48,12 @@ protected:
         return ref;
     }
     LevelObject& Get(int id) { return *LevelObjectManager::Instance->GetLevelObject(id); }
+    // The icons share their layer with the glow's pooled sparks, which come all at once at first use.
     int IconsShown() {
+        const int sparks = DraggabilityLine::GetParticleAlloc() ? DraggabilityLine::_m_nNumInitialParticles : 0;
         return SpriteManager::Instance->GetNumRenderablesInLayer(
-            SpriteManager::LEVEL_OBJECT_DRAGGABILITY_PARTICLES);
+                   SpriteManager::LEVEL_OBJECT_DRAGGABILITY_PARTICLES) -
+               sparks;
     }
 
     GameHarness h;

@@ -12,6 +12,7 @@
 #include "Code/Managers/SpriteManager.h"
 #include "Code/Math/GeneralMath.h"
 #include "Code/Platform/Platform.h"
+#include "Code/Renderables/DraggabilityLine.h"
 #include "Code/Renderables/RectSprite.h"
 #include "Code/System/BuildFlags.h"
 #include "Code/System/DebugFunctions.h"
@@ -239,7 +240,22 @@ void LevelObject::SetDraggability(Draggability draggability, bool rebuildVisuals
                                                           SpriteManager::LEVEL_OBJECT_DRAGGABILITY_PARTICLES);
         }
     }
-    // The glowing edge lines come with the glow itself; the icon carries the look until then.
+    switch (draggability) {
+        case HORIZONTAL:
+            AddLeftDraggabilityLine(draggability);
+            AddRightDraggabilityLine(draggability);
+            break;
+        case VERTICAL:
+            AddTopDraggabilityLine(draggability);
+            AddBottomDraggabilityLine(draggability);
+            break;
+        default:
+            AddLeftDraggabilityLine(draggability);
+            AddRightDraggabilityLine(draggability);
+            AddTopDraggabilityLine(draggability);
+            AddBottomDraggabilityLine(draggability);
+            break;
+    }
     if (force) {
         FinalizeTransition_();
     }
@@ -256,7 +272,50 @@ void LevelObject::ClearDraggabilityVisuals() {
     ClearDraggabilityLines();
 }
 
-void LevelObject::ClearDraggabilityLines() {}
+void LevelObject::ClearDraggabilityLines() {
+    for (const std::unique_ptr<DraggabilityLine>& line : _m_vDraggabilityLines) {
+        line->Free();
+    }
+    _m_vDraggabilityLines.clear();
+}
+
+void LevelObject::AddSideDraggabilityLine_(int side, Draggability draggability) {
+    AddDraggabilityLine(DraggabilityLine::New(*this,
+                                              static_cast<DraggabilityLine::DraggabilityLineSide>(side),
+                                              GetDraggabilityColor(draggability)));
+}
+
+void LevelObject::AddTopDraggabilityLine(Draggability draggability) {
+    AddSideDraggabilityLine_(DraggabilityLine::TOP, draggability);
+}
+
+void LevelObject::AddBottomDraggabilityLine(Draggability draggability) {
+    AddSideDraggabilityLine_(DraggabilityLine::BOTTOM, draggability);
+}
+
+void LevelObject::AddLeftDraggabilityLine(Draggability draggability) {
+    AddSideDraggabilityLine_(DraggabilityLine::LEFT, draggability);
+}
+
+void LevelObject::AddRightDraggabilityLine(Draggability draggability) {
+    AddSideDraggabilityLine_(DraggabilityLine::RIGHT, draggability);
+}
+
+void LevelObject::AddDraggabilityLine(std::unique_ptr<DraggabilityLine> line) {
+    if (line) {
+        _m_vDraggabilityLines.push_back(std::move(line));
+    }
+}
+
+void LevelObject::SetDraggabilityLinesLook_(const Color& color, double particleAlpha) {
+    if (_m_nDraggability == NOT_DRAGGABLE) {
+        return;
+    }
+    for (const std::unique_ptr<DraggabilityLine>& line : _m_vDraggabilityLines) {
+        line->SetColor(color);
+        line->SetPartciclesAlpha(particleAlpha);
+    }
+}
 
 void LevelObject::SetPos(const Vec2D& pos) {
     _m_v2dPos = pos;
@@ -279,6 +338,9 @@ void LevelObject::SetVisualsToPosition() {
         if (sprite) {
             sprite->SetPos(_m_v2dPos + _m_v2dDraggabilityIconSpriteOffset);
         }
+    }
+    for (const std::unique_ptr<DraggabilityLine>& line : _m_vDraggabilityLines) {
+        line->OnEmitterPosChange();
     }
     _m_bMovedThisFrame = false;
 }
@@ -317,6 +379,10 @@ void LevelObject::SetEnabled(bool enabled, double duration, bool setNow) {
         _m_DisabledDraggabilityIconSprite->SetVisible(true);
         _m_DisabledDraggabilityIconSprite->SetAlpha(enabled ? 1 : 0);
     }
+    // The glow starts from the look being left: dim and still when enabling, full when disabling.
+    SetDraggabilityLinesLook_(
+        enabled ? GetDisabledDraggabilityColor(_m_nDraggability) : GetDraggabilityColor(_m_nDraggability),
+        enabled ? 0 : 1);
 }
 
 void LevelObject::UpdateVisuals(double timeStep) {
@@ -330,6 +396,12 @@ void LevelObject::UpdateVisuals(double timeStep) {
         }
     }
     UpdateDestroyFading_(timeStep);
+    // A disabled object's glow stands still.
+    if (_m_bEnabled) {
+        for (const std::unique_ptr<DraggabilityLine>& line : _m_vDraggabilityLines) {
+            line->Update(timeStep);
+        }
+    }
 }
 
 void LevelObject::SetEnableTransitionFraction_(double fraction, bool enabling) {
@@ -341,6 +413,10 @@ void LevelObject::SetEnableTransitionFraction_(double fraction, bool enabling) {
     if (IsDraggableWithIcon_()) {
         _m_DisabledDraggabilityIconSprite->SetAlpha(disabledAlpha);
     }
+    SetDraggabilityLinesLook_(
+        GetDraggabilityColor(_m_nDraggability)
+            .InterpolateBetweenColor(GetDisabledDraggabilityColor(_m_nDraggability), disabledAlpha),
+        1 - disabledAlpha);
 }
 
 void LevelObject::FinalizeTransition_() {
@@ -367,6 +443,9 @@ void LevelObject::FinalizeTransition_() {
 }
 
 void LevelObject::SetDraggabilityLook_(bool enabledLook) {
+    SetDraggabilityLinesLook_(
+        enabledLook ? GetDraggabilityColor(_m_nDraggability) : GetDisabledDraggabilityColor(_m_nDraggability),
+        enabledLook ? 1 : 0);
     if (!IsDraggableWithIcon_()) {
         return;
     }
@@ -404,6 +483,9 @@ void LevelObject::RemoveObjectMover() {
 
 void LevelObject::Reset() {
     SetPos(_m_v2dInitialPos);
+    for (const std::unique_ptr<DraggabilityLine>& line : _m_vDraggabilityLines) {
+        line->Reset();
+    }
     if (_m_bDestroyed) {
         Undestroy();
     }
@@ -456,6 +538,11 @@ void LevelObject::UpdateDestroyFading_(double timeStep) {
     if (IsDraggableWithIcon_()) {
         _m_DraggabilityIconSprite->SetAlpha(alpha);
         _m_DisabledDraggabilityIconSprite->SetAlpha(alpha);
+    }
+    if (_m_nDraggability != NOT_DRAGGABLE) {
+        for (const std::unique_ptr<DraggabilityLine>& line : _m_vDraggabilityLines) {
+            line->SetAlpha(alpha);
+        }
     }
 }
 

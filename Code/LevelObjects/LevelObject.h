@@ -18,6 +18,7 @@
 #include "Code/Math/Vec2D.h"
 
 class Character;
+class DraggabilityLine;
 class Line2D;
 class LevelObjectHolder;
 class LevelObjectManager;
@@ -150,6 +151,13 @@ public:
     void SetDraggability(Draggability draggability, bool rebuildVisuals = true, bool force = false);
     void ClearDraggabilityVisuals();
     void ClearDraggabilityLines();
+    // A line along the whole of that side of the visual rect, in the draggability's colour.
+    void AddTopDraggabilityLine(Draggability draggability);
+    void AddBottomDraggabilityLine(Draggability draggability);
+    void AddLeftDraggabilityLine(Draggability draggability);
+    void AddRightDraggabilityLine(Draggability draggability);
+    // A line made elsewhere (a stretch of a movement group's outline); the object owns it from now on.
+    void AddDraggabilityLine(std::unique_ptr<DraggabilityLine> line);
     double GetDistanceToLevelObjectSquared(const LevelObject& other) const;
     virtual void OnTap() {}
     virtual void OnPreDrag(const Vec2D& /*prevTouchPoint*/, const Vec2D& /*newTouchPoint*/) {}
@@ -233,6 +241,7 @@ public:
     std::unique_ptr<RectSprite> _m_DraggabilityIconSprite;
     std::unique_ptr<RectSprite> _m_DisabledDraggabilityIconSprite;
     Vec2D _m_v2dDraggabilityIconSpriteOffset;
+    std::vector<std::unique_ptr<DraggabilityLine>> _m_vDraggabilityLines;  // the glow this object emits
     bool _m_bVisualsLoaded = false;
     bool _m_bMovedThisFrame = false;
     bool _m_bEnabled = false;
@@ -292,6 +301,9 @@ private:
     Rect m_RelativeInteractionRect;
 
     void SetDraggabilityLook_(bool enabledLook);
+    void AddSideDraggabilityLine_(int side, Draggability draggability);
+    // Colour and particle opacity of every line, for a draggable object only.
+    void SetDraggabilityLinesLook_(const Color& color, double particleAlpha);
     // The walk shared by both movement queries.
     AllowedMovement GetAllowedMovement_(const Vec2D& movement, const std::vector<int>* excludedIDs,
                                         bool ignoreCharacters, bool sliding);

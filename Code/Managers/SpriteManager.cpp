@@ -5,6 +5,7 @@
 
 #include "Code/Platform/Platform.h"
 #include "Code/Renderables/AnimatedSprite.h"
+#include "Code/Renderables/DraggabilityLine.h"
 #include "Code/Renderables/RectSprite.h"
 #include "Code/Renderables/Renderable.h"
 #include "Code/System/BuildFlags.h"
@@ -21,6 +22,8 @@ plat::DisplayList& Display() {
 SpriteManager::SpriteManager() : m_pDisplay(&Display()) {
     RectSprite::ResetImageFileSizes();
     AnimatedSprite::ResetClassState();
+    // The glow's spark pool and template belong to one run on one platform.
+    DraggabilityLine::ResetClassState();
     plat::Platform::Get().SetSheetEndListener(&AnimatedSprite::OnSequenceEnd_);
 
     // Made in layer order: each new group lies in front of the one before.
