@@ -113,3 +113,18 @@ TEST_F(GameBinary, HeadlessRunLeavesADumpAndAScreenshot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameBinaryScenes, ListNamesEverySceneAndAnUnknownOneIsRefused) {
+    GameRun list = RunGame("--scene list");
+    EXPECT_EQ(list.exitCode, 0);
+    for (const char* name : {"walk", "fall", "dense"}) {
+        EXPECT_NE(list.output.find(name), std::string::npos) << name;
+    }
+    GameRun bad = RunGame("--headless --scene nowhere --frames 1");
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 1) << bad.output;
+}
+
+}  // namespace

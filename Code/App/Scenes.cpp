@@ -77,11 +77,29 @@ const std::vector<Scene>& Scenes() {
         {{"fall", "the hero walks off floors at several heights and lands on the next"},
          [] {
              EnterGameWithStillCamera();
-             Floor(0, 160, 96, BackgroundManager::ROOF_TOPS);
-             Floor(64, 272, 160, BackgroundManager::DOWNTOWN);
-             Floor(0, 432, 320, BackgroundManager::MOUNTAINS);
-             Wall(0, 336, 96, BackgroundManager::MOUNTAINS);
-             PlaceHeroWalking(8, 160, 1);
+             // Low enough that the hero stays below the line the camera follows him above.
+             Floor(0, 260, 96, BackgroundManager::ROOF_TOPS);
+             Floor(64, 352, 160, BackgroundManager::DOWNTOWN);
+             Floor(0, 448, 320, BackgroundManager::MOUNTAINS);
+             Wall(0, 384, 64, BackgroundManager::MOUNTAINS);
+             PlaceHeroWalking(8, 260, 1);
+             FinishScene();
+         }},
+        {{"dense", "about 150 floors and walls over the screen while the hero walks to and fro below them"},
+         [] {
+             EnterGameWithStillCamera();
+             for (int row = 0; row < 9; ++row) {
+                 for (int col = 0; col < 15; ++col) {
+                     Floor(col * 21 + (row % 2) * 4, 10 + row * 36, 16, 1 + (row % 7));
+                 }
+             }
+             for (int col = 0; col < 15; ++col) {
+                 Wall(col * 21 + 2, 336, 32, BackgroundManager::SPACE);
+             }
+             Floor(0, 440, 320);
+             Wall(0, 376, 64);
+             Wall(288, 376, 64);
+             PlaceHeroWalking(40, 440, 1);
              FinishScene();
          }},
     };

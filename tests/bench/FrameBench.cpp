@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "Code/App/Scenes.h"
+#include "Code/LevelObjects/Characters.h"
+#include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/InterfaceManager.h"
+#include "Code/Managers/LevelObjectManager.h"
 #include "GameHarness.h"
 
 namespace {
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
         {"main menu", [](GameHarness&) {}},
         {"in game, empty world",
          [](GameHarness&) { InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME); }},
+        {"dense world, hero walks", [](GameHarness&) { StartScene("dense"); }},
     };
     for (const Scenario& s : scenarios) {
         GameHarness h;
@@ -58,6 +63,13 @@ int main(int argc, char** argv) {
             h.Step();
             const auto end = std::chrono::steady_clock::now();
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+        // Only frames of a running game measure real steps: say so when the game had stopped.
+        const Player* hero = LevelObjectManager::Instance->GetPlayer();
+        const bool inGame = InterfaceManager::Instance->GetCurrentSubHandlerEnum() == InterfaceManager::IN_GAME;
+        if (inGame && (!GameStateManager::Instance->IsGameActive() || !hero || hero->IsDead())) {
+            std::printf("%-24s the game was not active with the hero alive on its last frame\n", s.name);
+            return 1;
         }
         Report(s.name, micros);
     }

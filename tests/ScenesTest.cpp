@@ -1,0 +1,48 @@
+// The scenes built in code: each starts an active game, and the walk scene plays out as its numbers say.
+
+#include <gtest/gtest.h>
+
+#include "Code/App/Scenes.h"
+#include "Code/LevelObjects/Characters.h"
+#include "Code/Managers/GameStateManager.h"
+#include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/ScrollingManager.h"
+#include "GameHarness.h"
+
+namespace {
+
+TEST(Scenes, EveryListedSceneStartsAnActiveGameWithAStillCamera) {
+    ASSERT_FALSE(ListScenes().empty());
+    for (const SceneInfo& info : ListScenes()) {
+        GameHarness h;
+        ASSERT_TRUE(StartScene(info.name)) << info.name;
+        h.Step(10);
+        EXPECT_TRUE(GameStateManager::Instance->IsGameActive()) << info.name;
+        EXPECT_EQ(ScrollingManager::Instance->_m_dAutoScrollRate, 0) << info.name;
+        EXPECT_FALSE(LevelObjectManager::Instance->GetPlayer()->IsDead()) << info.name;
+    }
+    GameHarness h;
+    EXPECT_FALSE(StartScene("no-such-scene"));
+}
+
+TEST(Scenes, TheWalkSceneWalksStepsUpAndTurnsAtTheWall) {
+    GameHarness h;
+    ASSERT_TRUE(StartScene("walk"));
+    Player* hero = LevelObjectManager::Instance->GetPlayer();
+
+    h.Step(64);  // one second at 45 units per second
+    EXPECT_EQ(hero->GetPos(), Vec2D(61, 336));
+    EXPECT_EQ(hero->_m_nMovementState, Character::WALKING);
+
+    // His right edge reaches the 8-unit step at x 192 after (160 - 16) / 45 = 3.2 s; he walks on up it.
+    h.Step(192);
+    EXPECT_EQ(hero->GetPos().y, 328);
+    EXPECT_EQ(hero->_m_dMovementDirectionCoefficient, 1);
+
+    // The wall at x 288 turns him back.
+    h.Step(160);
+    EXPECT_EQ(hero->_m_dMovementDirectionCoefficient, -1);
+    EXPECT_LT(hero->GetPos().x, 256);
+}
+
+}  // namespace
