@@ -45,4 +45,29 @@ TEST(Scenes, TheWalkSceneWalksStepsUpAndTurnsAtTheWall) {
     EXPECT_LT(hero->GetPos().x, 256);
 }
 
+// Written for the dangling-link class of bug: the hero's link to the floor he walks on must read as no
+// object once that floor is freed, even when its ID is handed out again at once.
+TEST(Scenes, FreeingTheFloorUnderTheWalkingHeroDropsHim) {
+    GameHarness h;
+    ASSERT_TRUE(StartScene("walk"));
+    Player* hero = LevelObjectManager::Instance->GetPlayer();
+    h.Step(8);
+    ASSERT_EQ(hero->_m_nMovementState, Character::WALKING);
+    LevelObject* floor = hero->_m_pPlatformWalkingOn.Get();
+    ASSERT_NE(floor, nullptr);
+    const int floorId = floor->_m_nID;
+
+    LevelObjectManager::Instance->FreeLevelObject(floorId);
+    EXPECT_EQ(hero->_m_pPlatformWalkingOn.Get(), nullptr);
+    // The freed ID comes back for a new object far away; the hero must not take it for his floor.
+    EXPECT_EQ(LevelObjectManager::Instance->AddWall({0, -900}, LevelObject::NOT_DRAGGABLE, false, 64, false, 1),
+              floorId);
+    EXPECT_EQ(hero->_m_pPlatformWalkingOn.Get(), nullptr);
+
+    const double y = hero->GetPos().y;
+    h.Step(16);
+    EXPECT_EQ(hero->_m_nMovementState, Character::FALLING);
+    EXPECT_GT(hero->GetPos().y, y);
+}
+
 }  // namespace
