@@ -3,3 +3,4 @@
 
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/Characters/Player.h"
+#include "Code/LevelObjects/Characters/RollerBall.h"

@@ -6,8 +6,10 @@
 
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters.h"
+#include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
 #include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/ObjectManipulationManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/SpriteManager.h"
 #include "Code/Math/GeneralMath.h"
@@ -456,9 +458,12 @@ void LevelObject::SetDraggabilityLook_(bool enabledLook) {
 
 // ---- per-step behaviour -------------------------------------------------------------------------
 
-void LevelObject::Update(double /*timeStep*/) {
+void LevelObject::Update(double timeStep) {
     if (!_m_bEnabled) {
         return;
+    }
+    if (_m_pObjectMover) {
+        _m_pObjectMover->Update(timeStep);
     }
     if (_m_bInsideSolidSwitchBlocks) {
         CheckIfStillInsideSolidSwitchBlocks_();
@@ -466,17 +471,35 @@ void LevelObject::Update(double /*timeStep*/) {
 }
 
 void LevelObject::OnDrag(const Vec2D& movement, double physicsTime) {
+    const Vec2D clipped = ObjectManipulationManager::ClipDraggingToScreen(_m_nID, movement);
     _m_bInUserDraggingMovement = true;
-    LevelObjectManager::Instance->AttemptObjectDragging(_m_nID, movement, physicsTime);
+    LevelObjectManager::Instance->AttemptObjectDragging(_m_nID, clipped, physicsTime);
     _m_bInUserDraggingMovement = false;
 }
 
-void LevelObject::AddObjectMover(ObjectMover* mover) {
-    _m_pObjectMover = mover;
+void LevelObject::AddObjectMover(std::unique_ptr<ObjectMover> mover) {
+    if (mover == nullptr) {
+        RemoveObjectMover();
+        return;
+    }
+    mover->_m_pObjectToMove = this;
+    m_pOwnedObjectMover = std::move(mover);
+    _m_pObjectMover = m_pOwnedObjectMover.get();
+    if (_m_pObjectMover->_m_nMovementType == ObjectMover::HORIZONTAL) {
+        OnObjectMoverHorizontalFlip_(_m_pObjectMover->_m_dCurrentDirectionCoefficient);
+    }
+}
+
+void LevelObject::AddObjectMover(int movementType, double speed, bool startsPositive, bool oscillates,
+                                 double maxPosOffset, double maxNegOffset) {
+    AddObjectMover(
+        std::make_unique<ObjectMover>(this, static_cast<ObjectMover::ObjectMoverType>(movementType), speed,
+                                      startsPositive, oscillates, maxPosOffset, maxNegOffset));
 }
 
 void LevelObject::RemoveObjectMover() {
     _m_pObjectMover = nullptr;
+    m_pOwnedObjectMover.reset();
 }
 
 // ---- reset, destruction, cloning, freeing ------------------------------------------------------
@@ -485,6 +508,9 @@ void LevelObject::Reset() {
     SetPos(_m_v2dInitialPos);
     for (const std::unique_ptr<DraggabilityLine>& line : _m_vDraggabilityLines) {
         line->Reset();
+    }
+    if (_m_pObjectMover) {
+        _m_pObjectMover->Reset();
     }
     if (_m_bDestroyed) {
         Undestroy();

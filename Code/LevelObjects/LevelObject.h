@@ -135,8 +135,11 @@ public:
     // A trial copy: same ID, position and rectangles, no holder and no visuals. The mover is shared,
     // never owned by the copy.
     virtual std::unique_ptr<LevelObject> Clone() const;
-    // Movers arrive with the automatic-movement code; until then nothing is attached.
-    void AddObjectMover(ObjectMover* mover);
+    // The object owns its mover, which moves the object's whole group; a horizontal one tells the
+    // object its direction at once.
+    void AddObjectMover(std::unique_ptr<ObjectMover> mover);
+    void AddObjectMover(int movementType, double speed, bool startsPositive, bool oscillates,
+                        double maxPosOffset, double maxNegOffset);
     void RemoveObjectMover();
     virtual void SetPos(const Vec2D& pos);
     Vec2D GetPos() const { return _m_v2dPos; }
@@ -279,6 +282,9 @@ public:
     static inline bool bInterpenetrationAsserted = false;
 
 protected:
+    // Movers turn the object to face their way.
+    friend class ObjectMover;
+
     virtual void SetEnableTransitionFraction_(double fraction, bool enabling);
     virtual void FinalizeTransition_();
     void UpdateDestroyFading_(double timeStep);
@@ -295,6 +301,8 @@ protected:
 
 private:
     bool IsDraggableWithIcon_() const;
+
+    std::unique_ptr<ObjectMover> m_pOwnedObjectMover;  // what _m_pObjectMover points to, except in a clone
 
     bool m_bHasRelativeRects = false;
     Rect m_RelativeVisualRect;

@@ -1,18 +1,22 @@
-// Reading and skipping the object records of the rooms file, and the random extra length that the
-// long kinds share.
+// Reading and skipping the object records of the rooms file (the movers' records among them), and the
+// random extra length that the long kinds share.
 
 #include <cmath>
 #include <limits>
 
+#include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/DirectionalBooster.h"
+#include "Code/LevelObjects/Ladder.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/LevelObjects/Nightmare.h"
+#include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/ObjectRecordReader.h"
 #include "Code/LevelObjects/Portal.h"
 #include "Code/LevelObjects/ScrollBooster.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
+#include "Code/LevelObjects/SolidObjects/Ledge.h"
 #include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
 #include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
@@ -23,20 +27,6 @@
 #include "Code/System/DebugFunctions.h"
 
 namespace {
-
-// Fields after the head of the kinds whose classes read their own records elsewhere.
-int FieldCountOfSubsystemKind(int kind) {
-    switch (kind) {
-        case LevelObject::LEDGE:
-            return 3;
-        case LevelObject::LADDER:
-            return 5;
-        case LevelObject::ROLLER_BALL:
-            return 3;
-        default:
-            return -1;
-    }
-}
 
 // Reads the head's kind: a whole number, or the reader fails.
 int ReadKind(ObjectRecordReader& reader) {
@@ -88,16 +78,14 @@ std::optional<int> LevelObject::LoadObject(ObjectRecordReader& reader, double yO
             return CrumblingBlock::LoadObject_(reader, pos, loadVisuals);
         case LINKED_FLOOR:
             return LinkedFloor::LoadObject_(reader, pos, loadVisuals);
+        case ROLLER_BALL:
+            return RollerBall::LoadObject_(reader, pos, loadVisuals);
+        case LEDGE:
+            return Ledge::LoadObject_(reader, pos, loadVisuals, backgroundKind);
+        case LADDER:
+            return Ladder::LoadObject_(reader, pos, loadVisuals, backgroundKind);
         default:
             break;
-    }
-    // TODO(solids and platforms): ledges, ladders and star balls read their records in their own
-    // classes (with the background kind for the first two); until they do, their
-    // fields are consumed and the record reports that nothing could be made.
-    if (const int fields = FieldCountOfSubsystemKind(kind); fields >= 0) {
-        reader.SkipFields(fields);
-        reader.Fail(std::string("no reader for ") + GetTypeName(kind));
-        return std::nullopt;
     }
     // A kind without a record means the line is not what it claims: the fields after the head
     // cannot be told apart from further records.
@@ -150,16 +138,47 @@ bool LevelObject::SkipObject(ObjectRecordReader& reader) {
         case LINKED_FLOOR:
             LinkedFloor::SkipObject_(reader);
             break;
+        case ROLLER_BALL:
+            RollerBall::SkipObject_(reader);
+            break;
+        case LEDGE:
+            Ledge::SkipObject_(reader);
+            break;
+        case LADDER:
+            Ladder::SkipObject_(reader);
+            break;
         default:
-            if (const int fields = FieldCountOfSubsystemKind(kind); fields >= 0) {
-                reader.SkipFields(fields);
-                break;
-            }
             DebugAssert(false, "LevelObject::SkipObject of a kind without a record: " + std::to_string(kind));
             reader.Fail("kind " + std::to_string(kind) + " has no record");
             break;
     }
     return !reader.Failed();
+}
+
+std::unique_ptr<ObjectMover> ObjectMover::Load(ObjectRecordReader& reader) {
+    const double type = reader.ReadNumber();
+    const bool startsPositive = reader.ReadFlag();
+    const double speed = reader.ReadNumber() * kRecordSpeedUnit;
+    const bool oscillates = reader.ReadFlag();
+    double maxNegOffset = 0;
+    double maxPosOffset = 0;
+    // The record gives the negative limit first.
+    if (oscillates) {
+        maxNegOffset = reader.ReadNumber();
+        maxPosOffset = reader.ReadNumber();
+    }
+    if (reader.Failed()) {
+        return nullptr;
+    }
+    return std::make_unique<ObjectMover>(nullptr, type == 0 ? HORIZONTAL : VERTICAL, speed, startsPositive,
+                                         oscillates, maxPosOffset, maxNegOffset);
+}
+
+void ObjectMover::Skip(ObjectRecordReader& reader) {
+    reader.SkipFields(3);
+    if (reader.ReadFlag()) {
+        reader.SkipFields(2);
+    }
 }
 
 LevelObject::RandomExtraLength LevelObject::GetRandomExtraLength(double baseLength, double extraRange,

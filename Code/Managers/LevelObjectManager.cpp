@@ -4,18 +4,22 @@
 
 #include "Code/LevelObjects/Characters.h"
 #include "Code/LevelObjects/DirectionalBooster.h"
+#include "Code/LevelObjects/Ladder.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/LevelObjects/Nightmare.h"
+#include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/Portal.h"
 #include "Code/LevelObjects/ScrollBooster.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
+#include "Code/LevelObjects/SolidObjects/Ledge.h"
 #include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
 #include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
 #include "Code/LevelObjects/SolidObjects/Wall.h"
 #include "Code/LevelObjects/Switch.h"
+#include "Code/Managers/ObjectManipulationManager.h"
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/System/DebugFunctions.h"
 
@@ -141,7 +145,25 @@ int LevelObjectManager::AddLinkedFloor(const Vec2D& pos, LevelObject::Draggabili
         static_cast<LinkedFloor::LinkedFloorOrientation>(orientation), linkDragAfterScrollOff));
 }
 
-void LevelObjectManager::AddObjectMoverToObject(int id, ObjectMover* mover) {
+int LevelObjectManager::AddLedge(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
+                                 double length, int backgroundKind) {
+    return RegisterLevelObject(
+        std::make_unique<Ledge>(pos, draggability, loadVisuals, length, backgroundKind));
+}
+
+int LevelObjectManager::AddLadder(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
+                                  double height, int backgroundKind) {
+    return RegisterLevelObject(
+        std::make_unique<Ladder>(pos, draggability, loadVisuals, height, backgroundKind));
+}
+
+int LevelObjectManager::AddRollerBall(const Vec2D& pos, bool loadVisuals, int direction,
+                                      double speedMultiplier, bool keepUpdating) {
+    return RegisterLevelObject(
+        std::make_unique<RollerBall>(pos, loadVisuals, direction, speedMultiplier, keepUpdating));
+}
+
+void LevelObjectManager::AddObjectMoverToObject(int id, std::unique_ptr<ObjectMover> mover) {
     LevelObject* object = GetLevelObject(id);
     if (object == nullptr) {
         DebugAssert(false,
@@ -153,7 +175,14 @@ void LevelObjectManager::AddObjectMoverToObject(int id, ObjectMover* mover) {
             member->RemoveObjectMover();
         }
     }
-    object->AddObjectMover(mover);
+    object->AddObjectMover(std::move(mover));
+}
+
+void LevelObjectManager::AddObjectMoverToObject(int id, int movementType, double speed, bool startsPositive,
+                                                bool oscillates, double maxPosOffset, double maxNegOffset) {
+    AddObjectMoverToObject(id, std::make_unique<ObjectMover>(
+                                   GetLevelObject(id), static_cast<ObjectMover::ObjectMoverType>(movementType),
+                                   speed, startsPositive, oscillates, maxPosOffset, maxNegOffset));
 }
 
 // ---- freeing --------------------------------------------------------------------------------------
@@ -184,8 +213,10 @@ void LevelObjectManager::FreeLevelObject(int id) {
             }
         }
         _m_Spacial2DHashTable.RemoveObject(member);
-        // TODO(touch): tell ObjectManipulationManager (OnObjectFreed) so that a finger holding this
-        // member lets go, once touches grab objects.
+        // A finger holding this member, or one of its group, lets go.
+        if (ObjectManipulationManager::Instance) {
+            ObjectManipulationManager::Instance->OnObjectFreed(memberID);
+        }
         member->Free();
         _m_LevelObjectsRecyclingArray.FreeObject(memberID);
         ++m_vIDGenerations[static_cast<size_t>(memberID)];
@@ -209,6 +240,7 @@ void LevelObjectManager::ClearAllObjects(bool /*freeObjects*/) {
         }
     }
     _m_Spacial2DHashTable.Clear();
+    _m_vObjectGroups.clear();
     m_sTestClones.clear();
     _m_LevelObjectsRecyclingArray.Reset();
     _m_vCharacters.clear();
@@ -529,54 +561,4 @@ void LevelObjectManager::UpdateObjectsScrollInStatus() {
         }
     }
     _m_PrevBaseScreenUpperY = upperY;
-}
-
-// ---- movement -----------------------------------------------------------------------------------
-
-Vec2D LevelObjectManager::AttemptObjectMovement(int id, const Vec2D& movement, double time,
-                                                const std::vector<int>* excludedIDs, bool limitsApplied) {
-    LevelObject* object = GetLevelObject(id);
-    if (object == nullptr) {
-        return {};
-    }
-    std::vector<int> excluded = excludedIDs ? *excludedIDs : std::vector<int>{};
-    for (const int member : GetObjectIDsInGroup(id)) {
-        if (std::find(excluded.begin(), excluded.end(), member) == excluded.end()) {
-            excluded.push_back(member);
-        }
-    }
-    Vec2D allowed = movement;
-    if (!limitsApplied) {
-        allowed = object->GetAllowedMovement(movement, &excluded).v2dMovement;
-    }
-    allowed = object->HandleCharacterInteractionFromThisMovement(allowed, time, excluded, false, false);
-    if (allowed.x != 0 || allowed.y != 0) {
-        object->Translate(allowed);
-    }
-    return allowed;
-}
-
-void LevelObjectManager::AttemptObjectDragging(int id, const Vec2D& movement, double time,
-                                               bool ignoreDraggability) {
-    LevelObject* object = GetLevelObject(id);
-    if (object == nullptr) {
-        return;
-    }
-    Vec2D onAxis = movement;
-    switch (object->_m_nDraggability) {
-        case LevelObject::HORIZONTAL:
-            onAxis.y = 0;
-            break;
-        case LevelObject::VERTICAL:
-            onAxis.x = 0;
-            break;
-        case LevelObject::FREE_MOVEMENT:
-            break;
-        default:
-            if (!ignoreDraggability) {
-                return;
-            }
-            break;
-    }
-    AttemptObjectMovement(id, onAxis, time);
 }

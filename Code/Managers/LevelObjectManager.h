@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -96,12 +97,22 @@ public:
     int AddCrumblingBlock(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals);
     int AddLinkedFloor(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
                        double length, bool inverseLinked, int orientation, bool linkDragAfterScrollOff);
+    int AddLedge(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals, double length,
+                 int backgroundKind);
+    int AddLadder(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals, double height,
+                  int backgroundKind);
+    // direction is a RollerBall::RollerBallDirection; the ball also joins the character list.
+    int AddRollerBall(const Vec2D& pos, bool loadVisuals, int direction, double speedMultiplier,
+                      bool keepUpdating);
     // Registers a made object under a new ID (the most recently freed one first) and files it in the
     // spatial hash; a character joins the character list.
     int RegisterLevelObject(std::unique_ptr<LevelObject> object);
 
-    // Every member of the object's group loses its mover, then the object gets this one.
-    void AddObjectMoverToObject(int id, ObjectMover* mover);
+    // Every member of the object's group loses its mover, then the object gets this one (or one made
+    // from the settings).
+    void AddObjectMoverToObject(int id, std::unique_ptr<ObjectMover> mover);
+    void AddObjectMoverToObject(int id, int movementType, double speed, bool startsPositive, bool oscillates,
+                                double maxPosOffset, double maxNegOffset);
     // Frees the object with its whole movement group. An ID not registered is ignored.
     void FreeLevelObject(int id);
     // Frees every object, the hero included; IDs start again from 1.
@@ -151,22 +162,59 @@ public:
     // the band on a side it is asked to keep moving on).
     static bool IsActive(const LevelObject& object);
 
-    // Movement groups. Until groups are built every object is a group of itself.
-    std::vector<int> GetObjectIDsInGroup(int id) const { return {id}; }
-    bool IsObjectIDInGroup(int /*id*/) const { return false; }
-    bool DisbandGroup(int /*id*/) { return false; }
-    void RemoveObjectFromGroup(int /*id*/) {}
+    // Movement groups: touching objects that move, glow, scroll and are freed as one. Every group
+    // operation takes an ungrouped ID as a group of itself.
+    // The IDs must name registered objects that touch edge to edge, none a character or linked floor.
+    void CreateGroup(const std::vector<int>& ids, LevelObject::Draggability draggability);
+    // False for an ID in no group. The members keep their draggability but show no glow.
+    bool DisbandGroup(int id, bool unused = false);
+    // The destroyed member leaves; what still touches edge to edge regroups.
+    void RemoveObjectFromGroup(int id);
+    bool IsObjectIDInGroup(int id) const { return _m_vObjectGroups.count(id) > 0; }
+    // A copy in the group's order, or the ID alone.
+    std::vector<int> GetObjectIDsInGroup(int id) const;
+    std::vector<LevelObject*> GetObjectsInGroup(int id) const;
+    Rect GetGroupBoundingRect(int id, int boundingRectType = VISUAL_BOUNDING_RECT) const;
+    void TranslateGroup(int id, const Vec2D& movement);
+    // How far the whole group gets along the movement before its first contact, and the object met
+    // last; the group's own members never block it.
+    LevelObject::AllowedMovement GetGroupAllowedNonSlidingMovement(int id, const Vec2D& movement,
+                                                                   bool ignoreCharacters = true);
+    // Objects outside the group that overlap any member, each once.
+    std::vector<LevelObject*> GetGroupPenetratingObjects(int id, bool firstOnly = false) const;
+    // The IDs split into parts that touch edge to edge (corners do not count), grown depth first.
+    std::vector<std::vector<int>> FindContiguousGroupsInObjectIDs(const std::vector<int>& ids) const;
 
-    // Moves the object's group by at most the movement over the time, cut at blockers (unless the
-    // caller already cut it) and by the characters in the way; answers the movement made.
+    // Group movement. A group of several objects moves in steps whose larger component is at most
+    // this; a single object moves in one step.
+    static constexpr double kGroupMovementStepLimit = 11.999;          // content units
+    static constexpr double kSingleObjectStepLimit = 999.999;          // content units
+    static constexpr double _m_dMinimumMovementMagnitudeForThud = 13;  // content units
+    static constexpr double _m_dMinimumHitSpeedForThud = 32;           // content units per second
+    // A diagonal drag slides around corners in at most this many passes per finger movement.
+    static constexpr int kMaxDraggingPasses = 11;
+    // A straight drag that keeps pushing blockers aside continues at most this many times over.
+    static constexpr int kMaxStraightDragRepeats = 11;
+    static constexpr double kCornerProbeDistance = 0.1;  // content units
+    // A drag this close to an axis (ratio of the small to the large component) slides along it.
+    static constexpr double kNearAxisRatio = 0.19;
+
+    // Moves the object's group by at most the movement over the time: cut at blockers (unless the
+    // caller already cut it), pushing and carrying characters, and undone when a group of several
+    // would leave a character inside something. Answers the movement made.
     Vec2D AttemptObjectMovement(int id, const Vec2D& movement, double time,
                                 const std::vector<int>* excludedIDs = nullptr, bool limitsApplied = false);
-    // A drag of the player's finger, kept on the object's draggability axis.
+    // A drag of the player's finger: held to the object's draggability axis, pushing blockers that
+    // barely reach into the path aside, sliding a free drag around corners.
     void AttemptObjectDragging(int id, const Vec2D& movement, double time, bool ignoreDraggability = false);
-    // Pushing blockers aside arrives with group movement; until then nothing gives way.
-    static bool CheckIfCanPushObjectsOutOfWay(const LevelObject& /*object*/, int /*direction*/) {
-        return false;
-    }
+    // Whether the blockers on that side (a DragDirection) of the object, a walking character included,
+    // reach at most the push allowance into it and may be shoved sideways out of the way.
+    static bool CheckIfCanPushObjectsOutOfWay(const LevelObject& object, int direction);
+    // Only after CheckIfCanPushObjectsOutOfWay answered true for the same object and direction.
+    static void PushObjectsOutOfWay(const LevelObject& object, int direction);
+    // The thin strip just beyond the side of the object's visual rect that faces the direction, inset
+    // at both ends; nothing for a value that is no DragDirection.
+    static std::optional<Rect> GetBlockingRect_(const LevelObject& object, int direction);
 
 private:
     // Sets the state on every member of the object's group.
@@ -178,6 +226,49 @@ private:
     std::vector<std::pair<int, Character*>> CharacterSnapshot_() const;
     bool IsRegistered_(int id, const void* object) const;
 
+    struct NonSlidingGroupLimit_ {
+        double dPercent = 1;
+        int nMemberID = 0;
+        int nBlockerID = 0;
+    };
+    struct SlidingGroupMovement_ {
+        Vec2D v2dMovement;
+        double dPercent = 0;
+        int nDirection = 0;
+    };
+
+    void AddGroupOutlineGlow_(const std::vector<int>& ids, LevelObject::Draggability draggability);
+    Vec2D AccumulateCharacterMovementRestriction_(const Vec2D& step, double stepTime,
+                                                  const std::vector<LevelObject*>& members,
+                                                  const std::vector<int>& excludedIDs, bool preferVertical);
+    // The group members without blocking character interaction get to react to the characters
+    // they pass over in a step of a group of several.
+    void HandleGroupPassOverCharacters_(const std::vector<LevelObject*>& members,
+                                        const std::vector<Rect>& sweeps, const std::vector<int>& excludedIDs);
+    bool RecursiveMoveTest_(LevelObject& object, const Vec2D& push);
+    bool RecursiveMoveTest__(LevelObject& object, const Vec2D& push);
+    void RecursiveTranslate_(LevelObject& object, const Vec2D& push);
+    void RecursiveTranslate__(LevelObject& object, const Vec2D& push);
+    void AttemptObjectDragging_(int id, const Vec2D& movement, double time, bool ignoreDraggability,
+                                int repeat);
+    void AttemptStraightDragging_(LevelObject& object, const Vec2D& movement, double time, int repeat);
+    void AttemptDiagonalDragging_(LevelObject& object, const Vec2D& movement, double time);
+    NonSlidingGroupLimit_ GetPercentOfNonSlidingAllowedGroupMovement_(
+        const std::vector<LevelObject*>& members, const Vec2D& movement) const;
+    SlidingGroupMovement_ GetSlidingAllowedGroupMovement_(const std::vector<LevelObject*>& members,
+                                                          const LevelObject& blocker, LevelObject& member,
+                                                          const Vec2D& movement, int previousDirection);
+    // The side or corner of the member at which the blocker touches it, and the way to slide.
+    std::pair<int, int> GetSideOtherRectTouchesAndSlidingDirection_(LevelObject& member,
+                                                                    const Rect& blockerRect,
+                                                                    const Vec2D& movement,
+                                                                    int previousDirection);
+    static double GetSlidingDistanceBeforeEnd_(const Rect& memberRect, const Rect& blockerRect,
+                                               int direction);
+    // Registered objects whose visual rect meets the rect, each once; a trial clone's hit names its
+    // original.
+    std::vector<LevelObject*> GetObjectsMeetingRect_(const Rect& rect) const;
+
     IndexRecyclingArray<LevelObject> _m_LevelObjectsRecyclingArray;
     Spacial2DHashTable<LevelObject> _m_Spacial2DHashTable{{kSpacialHashCellSize, kSpacialHashCellSize}};
     std::vector<Character*> _m_vCharacters;
@@ -186,4 +277,11 @@ private:
     // By ID: how many times that ID was freed, which tells its handles apart.
     std::vector<uint32_t> m_vIDGenerations;
     std::unordered_set<const LevelObject*> m_sTestClones;
+    // Per grouped ID its group's member list, shared by all members and replaced, never changed.
+    std::unordered_map<int, std::shared_ptr<const std::vector<int>>> _m_vObjectGroups;
+    // An entirely blocked drag movement was judged for the block-hit sound; the next movement that
+    // is not entirely blocked, of any object, clears it.
+    bool _m_bThudPlayedForThisStop = false;
+    std::vector<const LevelObject*> _m_vMoveTestChecked;
+    std::vector<const LevelObject*> _m_vRecursiveTranslated;
 };

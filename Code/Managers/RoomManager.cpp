@@ -12,6 +12,10 @@ void RoomManager::OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& 
     m_vObjectsReachedOutOfCurrentRoom.push_back(object.GetHandle());
 }
 
+void RoomManager::OnFreeEntranceLadder(LevelObject& ladder) {
+    _m_mEntranceLaddersToRestorePointIDs.erase(ladder._m_nID);
+}
+
 LevelObject* RoomManager::GetLastEntranceLadderPassed() const {
     return m_LastEntranceLadderPassed.Get();
 }

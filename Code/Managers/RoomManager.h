@@ -23,6 +23,8 @@ public:
     // The hero stood on or grabbed an object of a room or corridor above the one he is in. Until the
     // hand-over between rooms exists, the object is only noted.
     void OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& object);
+    // An entrance ladder is being freed: the background restore point made for it goes with it.
+    void OnFreeEntranceLadder(LevelObject& ladder);
 
     // The entrance ladder the hero climbed last in this game, or nothing before the first one.
     LevelObject* GetLastEntranceLadderPassed() const;

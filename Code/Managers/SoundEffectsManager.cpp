@@ -1,6 +1,7 @@
 #include "Code/Managers/SoundEffectsManager.h"
 
-void SoundEffectsManager::PlaySoundEffect(SoundEffectId, std::function<void()> onComplete) {
+void SoundEffectsManager::PlaySoundEffect(SoundEffectId id, std::function<void()> onComplete) {
+    m_vRequestedSoundEffects.push_back(id);
     if (onComplete) {
         onComplete();
     }

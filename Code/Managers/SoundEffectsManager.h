@@ -2,6 +2,7 @@
 // The game's short sounds, loaded once and played by id.
 
 #include <functional>
+#include <vector>
 
 #include "Code/System/Singleton.h"
 
@@ -24,4 +25,7 @@ public:
 
     void Init() {}
     void PlaySoundEffect(SoundEffectId id, std::function<void()> onComplete = nullptr);
+
+    // Until sounds load and play through the platform, every request is kept here, in order.
+    std::vector<SoundEffectId> m_vRequestedSoundEffects;
 };

@@ -7,6 +7,8 @@
 
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/Player.h"
+#include "Code/LevelObjects/Ladder.h"
+#include "Code/LevelObjects/SolidObjects/SideWrapper.h"
 #include "Code/LevelObjects/SolidObjects/SolidObject.h"
 #include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
 #include "Code/Managers/LevelObjectManager.h"
@@ -303,9 +305,10 @@ void Character::UpdatePhysics(double time) {
             const AllowedPercent ahead =
                 GetPercentAllowedMovement({_m_dMovementDirectionCoefficient, -kCrestingLookUp});
             const bool clear = GeneralMath::ApproxEqual(ahead.dPercent, 1);
-            // A side wrapper ahead may carry the character round the screen edge instead; wrapping
-            // comes with the side wrappers.
-            if (clear) {
+            // A side wrapper ahead may carry the character round the screen edge instead.
+            auto* wrapper =
+                ahead.vBlockers.empty() ? nullptr : dynamic_cast<SideWrapper*>(ahead.vBlockers[0]);
+            if (clear || (wrapper && wrapper->AttemptWrapTouchingCharacter_(*this))) {
                 _m_dForwardVelocity = _m_dNormalForwardVelocity * _m_dObjectCrestingForwardSpeedCoefficient;
             }
         }
@@ -344,8 +347,26 @@ void Character::UpdateMovementState() {
             }
         }
         _m_pPlatformWalkingOn = {};
-        // A walker with no support grabs a ladder it stands in front of; ladders come in a later
-        // issue, so none is found here yet.
+        // A walker with no support grabs a ladder it stands in line with (the last one found wins).
+        if (_m_bCanClimbLadders) {
+            Ladder* grabbed = nullptr;
+            for (LevelObject* object : ObjectsInRect(v.GetExpandedRect(-kOverlapShrink))) {
+                if (object->_m_nType != LADDER) {
+                    continue;
+                }
+                auto* ladder = static_cast<Ladder*>(object);
+                if (GeneralMath::ApproxEqual(ladder->_m_v2dPos.x, _m_v2dPos.x) &&
+                    Bottom(v) - Ladder::MaxDistanceAboveGroundToGrabLadder_ <=
+                        Bottom(ladder->_m_InteractionBoundingRect) &&
+                    ladder->IsLadderClimbableByCharacter_(*this)) {
+                    ladder->HaveCharacterClimbThis_(*this);
+                    grabbed = ladder;
+                }
+            }
+            if (grabbed) {
+                return;
+            }
+        }
         _m_dDownwardVelocity = 0;
         _m_nMovementState = FALLING;
         return;
@@ -510,8 +531,9 @@ void Character::HaveCharacterWalkOnSupport(LevelObject& support, Character& walk
         solid->HaveCharacterWalkOnThis(walker);
     } else if (support._m_bIsCharacter) {
         static_cast<Character&>(support).HaveCharacterWalkOnThis(walker);
+    } else if (auto* platform = dynamic_cast<NonSolidPlatform*>(&support)) {
+        platform->HaveCharacterWalkOnThis(walker);
     } else {
-        // Pass-through platforms and ladders answer by the same rule until their own kinds arrive.
         SolidObject::MakeCharacterWalkOn(support, walker);
     }
 }

@@ -14,6 +14,13 @@ public:
     LinkedFloor(const Vec2D& pos, Draggability draggability, bool loadVisuals, double length,
                 bool inverseLinked, LinkedFloorOrientation orientation, bool linkDragAfterScrollOff);
 
+    // What dragging and pushing aside ask of a linked floor. Until linked floors drag together with
+    // the others of their room, none is pushed aside or side-steps an obstacle.
+    // TODO(linked floors): answer from the room's linked floors.
+    bool CanBeMovedOnDraggabilityAxis(int /*draggability*/) const { return false; }
+    bool CanBePushedOutOfWay(const Vec2D& /*movement*/) const { return false; }
+    bool AvoidObstacleWhileStraightDragging(int /*direction*/, bool /*testOnly*/ = false) { return false; }
+
     static std::optional<int> LoadObject_(ObjectRecordReader& reader, const Vec2D& pos, bool loadVisuals);
     static void SkipObject_(ObjectRecordReader& reader);
 

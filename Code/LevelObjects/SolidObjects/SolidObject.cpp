@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Code/LevelObjects/Characters/Character.h"
+#include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Math/GeneralMath.h"
 #include "Code/Math/Line2D.h"
@@ -69,7 +70,11 @@ int Opposite(int direction) {
 // Pushes the blockers in the walker's way aside when they may give way. Pushing aside comes with
 // group movement; until then nothing gives way and this answers false.
 bool PushObjectsOutOfWayIfAllowed(Character& character, int direction) {
-    return Manager::CheckIfCanPushObjectsOutOfWay(character, direction);
+    if (!Manager::CheckIfCanPushObjectsOutOfWay(character, direction)) {
+        return false;
+    }
+    Manager::PushObjectsOutOfWay(character, direction);
+    return true;
 }
 }  // namespace
 
@@ -189,10 +194,16 @@ void SolidObject::HandleInterruptingPhysicsChangesOfSolid(LevelObject& solid, Ch
         }
         case Character::FALLING: {
             const bool spansOverlap = HorizontalSpansOverlap(c, s);
+            auto* ball = dynamic_cast<RollerBall*>(&character);
             if (GeneralMath::ApproxEqual(Bottom(c), Top(s)) && spansOverlap) {
-                // Star balls play their bounce here once they arrive.
+                if (ball) {
+                    ball->PlayBounceSound();
+                }
                 Character::HaveCharacterWalkOnSupport(solid, character);
             } else if (GeneralMath::ApproxEqual(Top(c), Bottom(s)) && spansOverlap) {
+                if (ball) {
+                    ball->PlayBounceSound();
+                }
                 character._m_dDownwardVelocity = -character._m_dDownwardVelocity;
             } else {
                 character._m_dForwardVelocity = 0;
