@@ -71,3 +71,29 @@ TEST(Scenes, FreeingTheFloorUnderTheWalkingHeroDropsHim) {
 }
 
 }  // namespace
+
+namespace {
+
+// The benchmark's drag scenario must measure real drags: the held group follows the finger along its
+// lane while the hero and the balls keep moving.
+TEST(Scenes, TheDenseDragGroupFollowsTheFingerAlongItsLane) {
+    GameHarness h;
+    ASSERT_TRUE(StartScene("dense-drag"));
+    const std::vector<LevelObject*> lane =
+        LevelObjectManager::Instance->GetLevelObjectsInRect(Rect::New(171, 201, 0, 320));
+    ASSERT_EQ(lane.size(), 6u);
+    const double startX = lane[0]->GetPos().x;
+
+    h.Touch(plat::TouchPhase::BEGAN, 160, 186);
+    h.Step();
+    for (int i = 1; i <= 20; ++i) {
+        h.Touch(plat::TouchPhase::MOVED, 160 + i, 186);
+        h.Step();
+    }
+    EXPECT_EQ(lane[0]->GetPos().x, startX + 20);
+    EXPECT_EQ(lane[5]->GetPos().x, lane[0]->GetPos().x + 160);
+    EXPECT_TRUE(GameStateManager::Instance->IsGameActive());
+    EXPECT_FALSE(LevelObjectManager::Instance->GetPlayer()->IsDead());
+}
+
+}  // namespace

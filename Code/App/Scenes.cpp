@@ -4,6 +4,9 @@
 #include <map>
 
 #include "Code/LevelObjects/Characters.h"
+#include "Code/LevelObjects/Characters/RollerBall.h"
+#include "Code/LevelObjects/Ladder.h"
+#include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/InterfaceManager.h"
@@ -57,6 +60,24 @@ void PlaceHeroWalking(double x, double feetY, double direction) {
     hero->SetSpriteFacing();
 }
 
+int Ledge(double x, double y, double length, int theme = BackgroundManager::HOUSE) {
+    const int id = LevelObjectManager::Instance->AddLedge({x, y}, LevelObject::NOT_DRAGGABLE, true, length, theme);
+    Enable(id);
+    return id;
+}
+
+int Ladder(double x, double y, double height, LevelObject::Draggability drag = LevelObject::NOT_DRAGGABLE) {
+    const int id = LevelObjectManager::Instance->AddLadder({x, y}, drag, true, height, BackgroundManager::HOUSE);
+    Enable(id);
+    return id;
+}
+
+int StarBall(double x, double y, int direction) {
+    const int id = LevelObjectManager::Instance->AddRollerBall({x, y}, true, direction, 1, false);
+    Enable(id);
+    return id;
+}
+
 void FinishScene() {
     LevelObjectManager::Instance->InitObjectsScrollInStatus();
     LevelObjectManager::Instance->SetAllObjectVisualsPositions();
@@ -100,6 +121,63 @@ const std::vector<Scene>& Scenes() {
              Wall(0, 376, 64);
              Wall(288, 376, 64);
              PlaceHeroWalking(40, 440, 1);
+             FinishScene();
+         }},
+        {{"dense-drag",
+          "a dense world with a free lane in which a group of six blocks is dragged, while the hero and two "
+          "star balls move below"},
+         [] {
+             EnterGameWithStillCamera();
+             for (int row = 0; row < 8; ++row) {
+                 if (row == 4) {
+                     continue;  // the lane the group slides along
+                 }
+                 for (int col = 0; col < 15; ++col) {
+                     Floor(col * 21 + (row % 2) * 4, 10 + row * 40, 16, 1 + (row % 7));
+                 }
+             }
+             for (int col = 0; col < 15; ++col) {
+                 Wall(col * 21 + 2, 336, 16, BackgroundManager::SPACE);
+             }
+             std::vector<int> group;
+             for (int i = 0; i < 6; ++i) {
+                 group.push_back(Floor(64 + i * 32, 170, 32, BackgroundManager::DOWNTOWN));
+             }
+             LevelObjectManager::Instance->CreateGroup(group, LevelObject::HORIZONTAL);
+             Floor(0, 440, 320);
+             Wall(0, 376, 64);
+             Wall(288, 376, 64);
+             StarBall(60, 408, RollerBall::RIGHT);
+             StarBall(220, 408, RollerBall::LEFT);
+             PlaceHeroWalking(120, 440, 1);
+             FinishScene();
+         }},
+        {{"playground",
+          "every object kind to play with by hand: red, green and yellow sliders, a group, a mover, a "
+          "ladder pair that snaps, a ledge and star balls"},
+         [] {
+             using LO = LevelObject;
+             EnterGameWithStillCamera();
+             Floor(0, 448, 320);
+             Ledge(0, 352, 64, BackgroundManager::ROOF_TOPS);
+             Floor(96, 352, 64, BackgroundManager::HOUSE, LO::HORIZONTAL);
+             Wall(176, 240, 96, BackgroundManager::MOUNTAINS, LO::VERTICAL);
+             Floor(16, 176, 64, BackgroundManager::SKY, LO::FREE_MOVEMENT);
+             // Three touching blocks that slide sideways as one.
+             const std::vector<int> group = {Floor(96, 96, 32, BackgroundManager::DOWNTOWN),
+                                             Floor(128, 96, 32, BackgroundManager::DOWNTOWN),
+                                             Floor(160, 96, 32, BackgroundManager::DOWNTOWN)};
+             LevelObjectManager::Instance->CreateGroup(group, LO::HORIZONTAL);
+             // A platform that rides to and fro on its own.
+             const int ride = Floor(208, 40, 64, BackgroundManager::SPACE);
+             LevelObjectManager::Instance->AddObjectMoverToObject(ride, ObjectMover::HORIZONTAL, 30, false, true,
+                                                                  48, 48);
+             // A fixed ladder on the floor and a loose one above it: slide it down to join them.
+             Ladder(272, 352, 96);
+             Ladder(272, 200, 128, LO::VERTICAL);
+             StarBall(40, 416, RollerBall::RIGHT);
+             StarBall(112, 320, RollerBall::LEFT);
+             PlaceHeroWalking(150, 448, 1);
              FinishScene();
          }},
     };

@@ -24,7 +24,22 @@ namespace {
 struct Scenario {
     const char* name;
     std::function<void(GameHarness&)> setUp;
+    // Input for frame f, injected before it runs; nothing by default.
+    std::function<void(GameHarness&, long)> input;
 };
+
+// Holds the group of "dense-drag" and sweeps it to and fro along its lane, 2 units a frame.
+void SweepTheGroup(GameHarness& h, long frame) {
+    const double x0 = 160, y = 186;
+    if (frame == 0) {
+        h.Touch(plat::TouchPhase::BEGAN, x0, y);
+        return;
+    }
+    const long period = 120;
+    const long t = frame % period;
+    const double offset = (t < period / 2 ? t : period - t) * 2.0 - 60;
+    h.Touch(plat::TouchPhase::MOVED, x0 + offset, y);
+}
 
 void Report(const char* name, std::vector<double>& micros) {
     std::sort(micros.begin(), micros.end());
@@ -48,10 +63,12 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<Scenario> scenarios = {
-        {"main menu", [](GameHarness&) {}},
+        {"main menu", [](GameHarness&) {}, nullptr},
         {"in game, empty world",
-         [](GameHarness&) { InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME); }},
-        {"dense world, hero walks", [](GameHarness&) { StartScene("dense"); }},
+         [](GameHarness&) { InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME); },
+         nullptr},
+        {"dense world, hero walks", [](GameHarness&) { StartScene("dense"); }, nullptr},
+        {"dragging a group of 6", [](GameHarness&) { StartScene("dense-drag"); }, SweepTheGroup},
     };
     for (const Scenario& s : scenarios) {
         GameHarness h;
@@ -59,6 +76,9 @@ int main(int argc, char** argv) {
         std::vector<double> micros;
         micros.reserve(size_t(frames));
         for (long f = 0; f < frames; ++f) {
+            if (s.input) {
+                s.input(h, f);
+            }
             const auto start = std::chrono::steady_clock::now();
             h.Step();
             const auto end = std::chrono::steady_clock::now();
