@@ -8,6 +8,7 @@
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/ObjectRecordReader.h"
+#include "Code/LevelObjects/WorldQueries.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
@@ -15,6 +16,12 @@
 #include "Code/Math/Line2D.h"
 
 namespace {
+using world::Bottom;
+using world::Left;
+using world::Right;
+using world::Top;
+using world::ContainsID;
+
 constexpr double kTolerance = GeneralMath::DefaultTolerance;
 // Feet within this of a limit still count as inside it.
 constexpr double kReachSlack = 0.0001;
@@ -32,22 +39,7 @@ constexpr double kSnapStepTime = 999.9;
 
 using Manager = LevelObjectManager;
 
-double Bottom(const Rect& r) {
-    return r.v2dLowerRight.y;
-}
-double Top(const Rect& r) {
-    return r.v2dUpperLeft.y;
-}
-double Left(const Rect& r) {
-    return r.v2dUpperLeft.x;
-}
-double Right(const Rect& r) {
-    return r.v2dLowerRight.x;
-}
 
-bool Contains(const std::vector<int>& ids, int id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
 // Feet below the ladder's top and at most 17 below its foot, for a walker that can climb.
 bool InReach(const Character& character, const Rect& c, const Rect& l) {
@@ -478,7 +470,7 @@ std::optional<Vec2D> Ladder::SnapToConnectingLadder(int snapMode, int soundMode,
         for (LevelObject* candidate : Manager::Instance->GetLevelObjectsInRect(area, options)) {
             if ((candidate->_m_pObjectMover &&
                  candidate->_m_pObjectMover->_m_nMovementType == ObjectMover::HORIZONTAL) ||
-                Contains(group, candidate->_m_nID)) {
+                ContainsID(group, candidate->_m_nID)) {
                 continue;
             }
             const Rect& o = candidate->_m_InteractionBoundingRect;

@@ -6,12 +6,20 @@
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/SolidObjects/SolidObject.h"
+#include "Code/LevelObjects/WorldQueries.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Math/GeneralMath.h"
 #include "Code/Math/Line2D.h"
 #include "Code/System/DebugFunctions.h"
 
 namespace {
+using world::ObjectsInRect;
+using world::SweptRect;
+using world::Bottom;
+using world::Left;
+using world::Right;
+using world::Top;
+
 constexpr double kTolerance = GeneralMath::DefaultTolerance;
 // Vertical spans must overlap by more than this before a walker is stopped at a side.
 constexpr double kSideOverlap = 0.0001;
@@ -32,30 +40,8 @@ constexpr int kMaxCarryPasses = 64;
 
 using Manager = LevelObjectManager;
 
-std::vector<LevelObject*> ObjectsInRect(const Rect& rect, int rectType = Manager::VISUAL_BOUNDING_RECT,
-                                        bool charactersOnly = false) {
-    Manager::QueryOptions options;
-    options.nBoundingRectType = rectType;
-    options.bCharactersOnly = charactersOnly;
-    return Manager::Instance->GetLevelObjectsInRect(rect, options);
-}
 
-Rect SweptRect(const Rect& rect, const Vec2D& movement) {
-    return rect.GetBoundingRectWithOtherRect(rect.GetOffsetRect(movement));
-}
 
-double Bottom(const Rect& r) {
-    return r.v2dLowerRight.y;
-}
-double Top(const Rect& r) {
-    return r.v2dUpperLeft.y;
-}
-double Left(const Rect& r) {
-    return r.v2dUpperLeft.x;
-}
-double Right(const Rect& r) {
-    return r.v2dLowerRight.x;
-}
 }  // namespace
 
 NonSolidPlatform::NonSolidPlatform(const Vec2D& pos, Draggability draggability, bool /*loadVisuals*/)

@@ -11,6 +11,7 @@
 #include "Code/LevelObjects/SolidObjects/SideWrapper.h"
 #include "Code/LevelObjects/SolidObjects/SolidObject.h"
 #include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
+#include "Code/LevelObjects/WorldQueries.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Math/GeneralMath.h"
@@ -19,6 +20,14 @@
 #include "Code/System/Globals.h"
 
 namespace {
+using world::ObjectsInRect;
+using world::SweptRect;
+using world::Bottom;
+using world::Left;
+using world::Right;
+using world::Top;
+using world::ContainsID;
+
 constexpr double kTolerance = GeneralMath::DefaultTolerance;
 // The interruption search looks this far around the swept rectangle, so that objects the move only
 // touches still get their say.
@@ -42,34 +51,9 @@ constexpr int kMaxNestedShunts = 10;
 
 using Manager = LevelObjectManager;
 
-std::vector<LevelObject*> ObjectsInRect(const Rect& rect, int rectType = Manager::VISUAL_BOUNDING_RECT,
-                                        bool charactersOnly = false) {
-    Manager::QueryOptions options;
-    options.nBoundingRectType = rectType;
-    options.bCharactersOnly = charactersOnly;
-    return Manager::Instance->GetLevelObjectsInRect(rect, options);
-}
 
-bool ContainsID(const std::vector<int>& ids, int id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
 
-Rect SweptRect(const Rect& rect, const Vec2D& movement) {
-    return rect.GetBoundingRectWithOtherRect(rect.GetOffsetRect(movement));
-}
 
-double Bottom(const Rect& r) {
-    return r.v2dLowerRight.y;
-}
-double Top(const Rect& r) {
-    return r.v2dUpperLeft.y;
-}
-double Left(const Rect& r) {
-    return r.v2dUpperLeft.x;
-}
-double Right(const Rect& r) {
-    return r.v2dLowerRight.x;
-}
 }  // namespace
 
 Character::Character(const Vec2D& pos, Draggability draggability) : LevelObject(pos, draggability) {

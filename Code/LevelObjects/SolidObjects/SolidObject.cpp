@@ -4,12 +4,20 @@
 
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
+#include "Code/LevelObjects/WorldQueries.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Math/GeneralMath.h"
 #include "Code/Math/Line2D.h"
 #include "Code/System/DebugFunctions.h"
 
 namespace {
+using world::ObjectsInRect;
+using world::SweptRect;
+using world::Bottom;
+using world::Left;
+using world::Right;
+using world::Top;
+
 constexpr double kTolerance = GeneralMath::DefaultTolerance;
 // Vertical spans must overlap by more than this before a walker is stopped at a side: a walker
 // whose feet only graze a solid's top corner walks on.
@@ -30,30 +38,8 @@ constexpr int kMaxCarryPasses = 64;
 
 using Manager = LevelObjectManager;
 
-std::vector<LevelObject*> ObjectsInRect(const Rect& rect, int rectType = Manager::VISUAL_BOUNDING_RECT,
-                                        bool charactersOnly = false) {
-    Manager::QueryOptions options;
-    options.nBoundingRectType = rectType;
-    options.bCharactersOnly = charactersOnly;
-    return Manager::Instance->GetLevelObjectsInRect(rect, options);
-}
 
-Rect SweptRect(const Rect& rect, const Vec2D& movement) {
-    return rect.GetBoundingRectWithOtherRect(rect.GetOffsetRect(movement));
-}
 
-double Bottom(const Rect& r) {
-    return r.v2dLowerRight.y;
-}
-double Top(const Rect& r) {
-    return r.v2dUpperLeft.y;
-}
-double Left(const Rect& r) {
-    return r.v2dUpperLeft.x;
-}
-double Right(const Rect& r) {
-    return r.v2dLowerRight.x;
-}
 
 bool HorizontalSpansOverlap(const Rect& c, const Rect& s) {
     return !(Left(c) + kTolerance > Right(s)) && !(Right(c) - kTolerance < Left(s));
