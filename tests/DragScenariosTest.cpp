@@ -103,6 +103,30 @@ TEST_F(DragScenarios, TheHeroRidesADraggedFloor) {
     EXPECT_EQ(hero->GetPos().x, afterGrab + 20 + 45.0 / 64);  // carried 20, walked one step
 }
 
+TEST_F(DragScenarios, TheHeroClimbsALadderAndWalksOffItsTop) {
+    AddFloor(0, 448, 320);
+    LevelObject* ladder = Add(LevelObjectManager::Instance->AddLadder({160, 352}, LO::NOT_DRAGGABLE, true, 96,
+                                                                      BackgroundManager::HOUSE));
+    Player* hero = LevelObjectManager::Instance->GetPlayer();
+    hero->SetPos({115, 384});
+    hero->_m_nMovementState = Character::WALKING;
+    hero->_m_dMovementDirectionCoefficient = 1;
+    hero->UpdateMovementState();
+    Ready();
+    h.Step(64);  // 45 units at 45 a second: in line with the ladder
+    EXPECT_EQ(hero->GetPos(), Vec2D(160, 384));
+    h.Step();
+    ASSERT_EQ(hero->_m_nMovementState, Character::CLIMBING);
+    EXPECT_EQ(hero->_m_pLadderClimbingOn.Get(), ladder);
+    // 96 up at 45 a second: the top is reached during frame 201, and he walks on along it.
+    h.Step(135);
+    EXPECT_EQ(hero->_m_nMovementState, Character::CLIMBING);
+    h.Step();
+    EXPECT_EQ(hero->_m_nMovementState, Character::WALKING);
+    EXPECT_TRUE(hero->IsWalkingOn(*ladder));
+    EXPECT_NEAR(hero->GetPos().y, 288, 1e-9);
+}
+
 TEST_F(DragScenarios, ThePlaygroundScriptDragsTheGroupJoinsTheLaddersAndTheHeroClimbs) {
     ASSERT_TRUE(StartScene("playground"));
     std::string error;
