@@ -31,5 +31,4 @@ protected:
 private:
     Vec2D HandleObjectPushingCharacter_(const Vec2D& movement, Character& character,
                                         const std::vector<int>& excludedIDs, bool testOnly);
-    void CarryRiders_(const Vec2D& allowed, double timeStep, const std::vector<int>& excludedIDs);
 };

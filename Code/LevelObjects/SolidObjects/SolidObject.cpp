@@ -4,6 +4,7 @@
 
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
+#include "Code/LevelObjects/RiderCarrying.h"
 #include "Code/LevelObjects/WorldQueries.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Math/GeneralMath.h"
@@ -11,11 +12,11 @@
 #include "Code/System/DebugFunctions.h"
 
 namespace {
-using world::ObjectsInRect;
-using world::SweptRect;
 using world::Bottom;
 using world::Left;
+using world::ObjectsInRect;
 using world::Right;
+using world::SweptRect;
 using world::Top;
 
 constexpr double kTolerance = GeneralMath::DefaultTolerance;
@@ -33,13 +34,8 @@ constexpr double kRiderStripBottom = 0.1;
 constexpr double kRiderStripInset = 0.1;
 // The pushing sweep shrinks by this, so that characters merely touching the path are left alone.
 constexpr double kPushSweepShrink = 0.00001;
-// More carrying passes than this mean the riders no longer make progress.
-constexpr int kMaxCarryPasses = 64;
 
 using Manager = LevelObjectManager;
-
-
-
 
 bool HorizontalSpansOverlap(const Rect& c, const Rect& s) {
     return !(Left(c) + kTolerance > Right(s)) && !(Right(c) - kTolerance < Left(s));
@@ -331,88 +327,7 @@ Vec2D SolidObject::HandleCharacterInteractionFromThisMovement(const Vec2D& movem
     }
 
     if (!testOnly) {
-        CarryRiders_(allowed, timeStep, excludedIDs);
+        CarryRiders(*this, allowed, timeStep, excludedIDs, RiderCarryRules{});
     }
     return allowed;
-}
-
-void SolidObject::CarryRiders_(const Vec2D& allowed, double timeStep, const std::vector<int>& excludedIDs) {
-    struct Rider {
-        Character* pCharacter;
-        double dCarried = 0;
-        bool bBlocked = false;
-    };
-    std::vector<Rider> riders;
-    for (Character* character : Manager::Instance->GetAllScrolledInCharacters()) {
-        if (character->IsWalkingOn(*this)) {
-            riders.push_back({character});
-        }
-    }
-    if (riders.empty()) {
-        return;
-    }
-
-    const double target = allowed.x;
-    const std::vector<int> group = Manager::Instance->GetObjectIDsInGroup(_m_nID);
-    const auto unfinished = [&] {
-        return std::any_of(riders.begin(), riders.end(),
-                           [&](const Rider& r) { return r.dCarried != target; });
-    };
-    bool movedSome = true;
-    // Riders held back by others in one pass follow in the next, once those have moved.
-    for (int pass = 0; movedSome && unfinished() && pass < kMaxCarryPasses; ++pass) {
-        movedSome = false;
-        for (Rider& rider : riders) {
-            if (rider.dCarried == target || rider.bBlocked) {
-                continue;
-            }
-            Character& c = *rider.pCharacter;
-            const Vec2D step(target - rider.dCarried, 0);
-            double dx = step.x * c.GetPercentAllowedMovement(step, excludedIDs).dPercent;
-            if (timeStep != 0) {
-                const Rect& r = c._m_InteractionBoundingRect;
-                const Rect swept = SweptRect(r, {dx, 0}).GetExpandedRect(-kOverlapShrink);
-                std::vector<LevelObject*> crossed;
-                for (LevelObject* object : ObjectsInRect(swept, Manager::INTERACTION_BOUNDING_RECT)) {
-                    if (std::find(group.begin(), group.end(), object->_m_nID) == group.end()) {
-                        crossed.push_back(object);
-                    }
-                }
-                std::stable_sort(crossed.begin(), crossed.end(),
-                                 [&](const LevelObject* a, const LevelObject* b) {
-                                     return r.DistanceToRect(a->_m_InteractionBoundingRect) <
-                                            r.DistanceToRect(b->_m_InteractionBoundingRect);
-                                 });
-                for (LevelObject* object : crossed) {
-                    const double answer = object->HandleCharacterWalkDraggingThroughThis(c, dx, timeStep);
-                    if (answer != dx) {
-                        dx = answer;
-                        rider.bBlocked = true;
-                        break;
-                    }
-                }
-            }
-            if (dx != 0) {
-                // Measured over the whole carry so far: a rider carried in several passes must end up
-                // carried by the sum, not by its last pass alone.
-                c.Translate(c.GetNeededPushingMovement({rider.dCarried + dx, 0}));
-                rider.dCarried += dx;
-                movedSome = true;
-            }
-        }
-    }
-
-    // Riders follow a sinking solid instead of being left hanging in the air above it.
-    const double y = allowed.y;
-    if (y > 0 && timeStep != 0 && y / timeStep <= Character::MaxStickyDownwardVelocity_) {
-        const Rect inner = _m_InteractionBoundingRect.GetExpandedRect(-kOverlapShrink);
-        for (Rider& rider : riders) {
-            Character& c = *rider.pCharacter;
-            if (c._m_InteractionBoundingRect.IntersectsRect(inner)) {
-                continue;
-            }
-            const Vec2D share = Vec2D(0, y) * c.GetPercentAllowedMovement({0, y}, excludedIDs).dPercent;
-            c.Translate(c.GetNeededPushingMovement(share));
-        }
-    }
 }

@@ -37,5 +37,4 @@ private:
     Vec2D HandleObjectPushingCharacter_(const Vec2D& movement, Character& character,
                                         const std::vector<int>& excludedIDs, bool testOnly,
                                         bool preferVerticalAtCorners);
-    void CarryRiders_(const Vec2D& allowed, double timeStep, const std::vector<int>& excludedIDs);
 };

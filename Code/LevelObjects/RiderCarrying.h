@@ -1,0 +1,20 @@
+#pragma once
+// Carrying the walkers that ride a moved support (a solid or a pass-through platform): sideways by the
+// support's move, each as far as its way allows, and down after a slowly sinking support.
+
+#include <vector>
+
+#include "Code/Math/Vec2D.h"
+
+class LevelObject;
+
+struct RiderCarryRules {
+    // Solids do not ask the members of their own group what a rider crossed; platforms ask them
+    // (a ladder of the platform's group takes its rider up).
+    bool bSkipCarriersGroup = true;
+    // Solids leave a rider that overlaps them where it is when they sink; platforms take every rider.
+    bool bSinkOnlyRidersClearOfCarrier = true;
+};
+
+void CarryRiders(LevelObject& carrier, const Vec2D& allowed, double timeStep,
+                 const std::vector<int>& excludedIDs, const RiderCarryRules& rules);
