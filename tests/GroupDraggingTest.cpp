@@ -11,43 +11,7 @@
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
-#include "tests/CharacterWorld.h"
-
-namespace {
-
-LevelObjectManager& Objects() {
-    return *LevelObjectManager::Instance;
-}
-
-// A solid that records every real step it makes, with its time.
-class ProbeSolid : public TestSolid {
-public:
-    using TestSolid::TestSolid;
-
-    Vec2D HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
-                                                     const std::vector<int>& excludedIDs, bool testOnly,
-                                                     bool preferVerticalAtCorners) override {
-        if (!testOnly) {
-            steps.emplace_back(movement, timeStep);
-        }
-        return TestSolid::HandleCharacterInteractionFromThisMovement(movement, timeStep, excludedIDs,
-                                                                     testOnly, preferVerticalAtCorners);
-    }
-
-    std::vector<std::pair<Vec2D, double>> steps;
-};
-
-void ExpectNear(const Vec2D& actual, const Vec2D& expected, double tolerance = 1e-9) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << actual;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << actual;
-}
-
-int BlockHits() {
-    const auto& played = SoundEffectsManager::Instance->m_vRequestedSoundEffects;
-    return static_cast<int>(std::count(played.begin(), played.end(), SoundEffectsManager::BLOCK_HIT));
-}
-
-}  // namespace
+#include "tests/GroupTestSupport.h"
 
 TEST(GroupDragging, ADragIsHeldToTheObjectsAxis) {
     struct Case {

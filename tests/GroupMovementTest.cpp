@@ -11,31 +11,9 @@
 
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
-#include "tests/CharacterWorld.h"
+#include "tests/GroupTestSupport.h"
 
 namespace {
-
-LevelObjectManager& Objects() {
-    return *LevelObjectManager::Instance;
-}
-
-// A solid that records the character interaction of every real (not trial) step it makes.
-class ProbeSolid : public TestSolid {
-public:
-    using TestSolid::TestSolid;
-
-    Vec2D HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
-                                                     const std::vector<int>& excludedIDs, bool testOnly,
-                                                     bool preferVerticalAtCorners) override {
-        if (!testOnly) {
-            steps.emplace_back(movement, timeStep);
-        }
-        return TestSolid::HandleCharacterInteractionFromThisMovement(movement, timeStep, excludedIDs,
-                                                                     testOnly, preferVerticalAtCorners);
-    }
-
-    std::vector<std::pair<Vec2D, double>> steps;
-};
 
 // An object that neither blocks nor pushes characters: a group of them can run a character over.
 class PlainBlock : public LevelObject {
@@ -45,16 +23,6 @@ public:
         FinishConstruction_(FREE_MOVEMENT, false);
     }
 };
-
-int BlockHits() {
-    const auto& played = SoundEffectsManager::Instance->m_vRequestedSoundEffects;
-    return static_cast<int>(std::count(played.begin(), played.end(), SoundEffectsManager::BLOCK_HIT));
-}
-
-void ExpectNear(const Vec2D& actual, const Vec2D& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-9) << actual;
-    EXPECT_NEAR(actual.y, expected.y, 1e-9) << actual;
-}
 
 }  // namespace
 
