@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Code/LevelLoading/Room.h"
+#include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
@@ -310,8 +311,10 @@ void Player::HandleInterruptingPhysicsChanges(Character& character) {
         return;
     }
     character._m_dMovementDirectionCoefficient = same(hero.v2dLowerRight.x, character._m_v2dPos.x) ? 1 : -1;
-    character._m_dNormalForwardVelocity = kStarBallKickSpeed;
-    character._m_dForwardVelocity = kStarBallKickSpeed;
+    // A kicked ball rolls off at its walking speed times the kick multiplier.
+    const double kickSpeed = RollerBall::_m_dDefaultWalkingSpeed * RollerBall::_m_dPlayerKickSpeedMultiplier;
+    character._m_dNormalForwardVelocity = kickSpeed;
+    character._m_dForwardVelocity = kickSpeed;
 }
 
 // ---- respawn ------------------------------------------------------------------------------------

@@ -19,8 +19,6 @@ public:
     static constexpr double _m_dMaxBelowScreenBeforeGameOver = 8;
     static constexpr int _m_nStartingLives = 10;
     static constexpr double _dWalkAnimFrameDuration = 70;  // milliseconds per frame, every sequence
-    // A star ball he kicks rolls off at its walking speed doubled.
-    static constexpr double kStarBallKickSpeed = Character::_m_dDefaultWalkingSpeed * 2;
 
     static constexpr const char* _sWalkAnimName = "walk";
     static constexpr const char* _sWalkJumpTransAnimName = "walkJumpTrans";
