@@ -9,6 +9,7 @@
 #include "Code/LevelObjects/Nightmare.h"
 #include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/Portal.h"
+#include "Code/LevelObjects/FloatingText.h"
 #include "Code/LevelObjects/ScrollBooster.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
@@ -102,6 +103,10 @@ int LevelObjectManager::AddPlayer(const Vec2D& pos) {
 int LevelObjectManager::AddNightmare(const Vec2D& pos, LevelObject::Draggability draggability,
                                      bool loadVisuals, bool tapDestroyable) {
     return RegisterLevelObject(std::make_unique<Nightmare>(pos, draggability, loadVisuals, tapDestroyable));
+}
+
+int LevelObjectManager::AddFloatingText(const Vec2D& pos, const std::string& text, int font, double fontSize) {
+    return RegisterLevelObject(std::make_unique<FloatingText>(text, font, fontSize, pos));
 }
 
 int LevelObjectManager::AddScrollBooster(const Vec2D& pos, double scrollToHeight) {

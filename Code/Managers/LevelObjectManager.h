@@ -91,6 +91,8 @@ public:
     int AddNightmare(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
                      bool tapDestroyable);
     int AddScrollBooster(const Vec2D& pos, double scrollToHeight);
+    // font is a RectText::RectTextFont. The position comes first here, unlike the constructor's.
+    int AddFloatingText(const Vec2D& pos, const std::string& text, int font, double fontSize);
     int AddBreakableBlock(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals);
     int AddDirectionalBooster(const Vec2D& pos, bool loadVisuals, int flavor, double startDirection,
                               bool limited, double lowerLimit, double upperLimit);

@@ -1,0 +1,37 @@
+#include "Code/LevelObjects/FloatingText.h"
+
+#include "Code/Managers/SpriteManager.h"
+#include "Code/Math/GeneralMath.h"
+#include "Code/Renderables/RectText.h"
+
+FloatingText::FloatingText(const std::string& text, int font, double fontSize, const Vec2D& pos)
+    : LevelObject(pos, NOT_DRAGGABLE) {
+    _m_nType = FLOATING_TEXT;
+    _m_RectText = RectText::New(text, font, fontSize, pos);
+    SpriteManager::Instance->AddRenderableToLayer(_m_RectText.get(), SpriteManager::HINTS);
+    // It stays disabled and its visuals are never marked loaded: nothing it does depends on either.
+    FinishConstruction_(NOT_DRAGGABLE, false);
+}
+
+FloatingText::~FloatingText() = default;
+
+void FloatingText::RefreshBoundingRects() {
+    const Vec2D size = _m_RectText ? _m_RectText->GetSize() : Vec2D();
+    _m_VisualBoundingRect = Rect::New2Points(_m_v2dPos, _m_v2dPos + size);
+    _m_InteractionBoundingRect = _m_VisualBoundingRect;
+}
+
+void FloatingText::SetVisualsToPosition() {
+    if (_m_bMovedThisFrame && _m_RectText) {
+        _m_RectText->SetPos(_m_v2dPos.GetRound());
+        _m_bMovedThisFrame = false;
+    }
+}
+
+void FloatingText::Free() {
+    if (_m_RectText) {
+        SpriteManager::Instance->RemoveRenderable(_m_RectText.get());
+        _m_RectText.reset();
+    }
+    LevelObject::Free();
+}
