@@ -10,7 +10,26 @@
 namespace {
 // More carrying passes than this mean the riders no longer make progress.
 constexpr int kMaxCarryPasses = 64;
+// The strip above a dragged support in which walkers count as standing on it.
+constexpr double kRiderStripTop = 0.2;
+constexpr double kRiderStripBottom = 0.1;
+constexpr double kRiderStripInset = 0.1;
 }  // namespace
+
+std::vector<Character*> WalkersStandingLevelOn(const LevelObject& support) {
+    std::vector<Character*> walkers;
+    const Rect& r = support._m_InteractionBoundingRect;
+    const Rect strip = Rect::New(world::Top(r) - kRiderStripTop, world::Top(r) - kRiderStripBottom,
+                                 world::Left(r) + kRiderStripInset, world::Right(r) - kRiderStripInset);
+    for (LevelObject* object : world::ObjectsInRect(strip, LevelObjectManager::VISUAL_BOUNDING_RECT, true)) {
+        auto& character = static_cast<Character&>(*object);
+        if (character._m_nMovementState == Character::WALKING && !character.IsWalkingOn(support) &&
+            GeneralMath::ApproxEqual(world::Bottom(character._m_InteractionBoundingRect), world::Top(r))) {
+            walkers.push_back(&character);
+        }
+    }
+    return walkers;
+}
 
 void CarryRiders(LevelObject& carrier, const Vec2D& allowed, double timeStep,
                  const std::vector<int>& excludedIDs, const RiderCarryRules& rules) {

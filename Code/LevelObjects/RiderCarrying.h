@@ -6,6 +6,7 @@
 
 #include "Code/Math/Vec2D.h"
 
+class Character;
 class LevelObject;
 
 struct RiderCarryRules {
@@ -15,6 +16,10 @@ struct RiderCarryRules {
     // Solids leave a rider that overlaps them where it is when they sink; platforms take every rider.
     bool bSinkOnlyRidersClearOfCarrier = true;
 };
+
+// Walkers that stand level on the support's top but are registered on a neighbour: a sideways drag of
+// the support makes them walk on it, so that it carries them too.
+std::vector<Character*> WalkersStandingLevelOn(const LevelObject& support);
 
 void CarryRiders(LevelObject& carrier, const Vec2D& allowed, double timeStep,
                  const std::vector<int>& excludedIDs, const RiderCarryRules& rules);

@@ -28,10 +28,6 @@ constexpr double kBelowProbeTop = 0.00001;
 constexpr double kBelowProbeBottom = 0.001;
 // The probe for a solid right behind a walker that was stopped.
 constexpr double kBehindProbeOffset = 0.001;
-// The strip above a dragged solid in which walkers count as standing on it.
-constexpr double kRiderStripTop = 0.2;
-constexpr double kRiderStripBottom = 0.1;
-constexpr double kRiderStripInset = 0.1;
 // The pushing sweep shrinks by this, so that characters merely touching the path are left alone.
 constexpr double kPushSweepShrink = 0.00001;
 
@@ -234,16 +230,9 @@ void SolidObject::OnPreDrag(const Vec2D& prevTouchPoint, const Vec2D& newTouchPo
         prevTouchPoint.x == newTouchPoint.x) {
         return;
     }
-    const Rect& r = _m_InteractionBoundingRect;
-    const Rect strip = Rect::New(Top(r) - kRiderStripTop, Top(r) - kRiderStripBottom,
-                                 Left(r) + kRiderStripInset, Right(r) - kRiderStripInset);
-    // A walker standing level on this solid but registered on a neighbour rides the drag too.
-    for (LevelObject* object : ObjectsInRect(strip, Manager::VISUAL_BOUNDING_RECT, true)) {
-        auto& character = static_cast<Character&>(*object);
-        if (character._m_nMovementState == Character::WALKING && !character.IsWalkingOn(*this) &&
-            GeneralMath::ApproxEqual(Bottom(character._m_InteractionBoundingRect), Top(r))) {
-            HaveCharacterWalkOnThis(character);
-        }
+    // A walker standing level on it but registered on a neighbour rides the drag too.
+    for (Character* walker : WalkersStandingLevelOn(*this)) {
+        HaveCharacterWalkOnThis(*walker);
     }
 }
 
