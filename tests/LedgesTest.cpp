@@ -158,11 +158,7 @@ TEST(Ledges, AFallerGrazingALedgeEndFallsPastIt) {
 TEST(Ledges, AStarBallLandingOnALedgeBouncesAudiblyAndRollsOn) {
     CharacterWorld w;
     Ledge& ledge = w.world.AddLedge({0, 400}, 320);
-    const int id =
-        LevelObjectManager::Instance->AddRollerBall({100, 300}, false, RollerBall::RIGHT, 1, false);
-    LevelObjectManager::Instance->InitObjectsScrollInStatus();
-    auto& ball = static_cast<RollerBall&>(*LevelObjectManager::Instance->GetLevelObject(id));
-    ball.SetEnabled(true, 0, true);
+    RollerBall& ball = w.world.AddStarBall({100, 300}, RollerBall::RIGHT);
     SoundEffectsManager::Instance->m_vRequestedSoundEffects.clear();
     w.Step(64);
     EXPECT_TRUE(ball.IsWalkingOn(ledge));
