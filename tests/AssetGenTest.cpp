@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "Code/Platform/TestSupport.h"
+#include "tests/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -50,28 +49,6 @@ std::map<std::string, Listed> ReadManifest() {
         out[Trim(line.substr(0, a))] = l;
     }
     return out;
-}
-
-struct GenRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-GenRun RunAssetGen(const std::string& args) {
-    const std::string cmd = std::string("\"") + GAME_TEST_ASSETGEN + "\" " + args + " 2>&1";
-    GenRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
-        run.output.append(buf.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 class AssetGen : public ::testing::Test {
@@ -179,7 +156,8 @@ TEST_F(AssetGen, RunningTwiceGivesIdenticalPixels) {
     }
     const std::string file = Write("few.txt", manifest);
     for (const char* out : {"a", "b"}) {
-        const GenRun run = RunAssetGen("--manifest \"" + file + "\" --out \"" + (dir_ / out).string() + "\"");
+        const ProgramRun run =
+            RunProgram(GAME_TEST_ASSETGEN, {"--manifest", file, "--out", (dir_ / out).string()});
         ASSERT_EQ(run.exitCode, 0) << run.output;
     }
     for (const std::string& p : picks) {
@@ -296,8 +274,8 @@ TEST_F(AssetGen, RefusesBadManifestsNamingTheLine) {
     };
     for (const Case& c : cases) {
         const std::string file = Write("bad.txt", std::string("# comment\n") + c.line + "\n");
-        const GenRun run =
-            RunAssetGen("--manifest \"" + file + "\" --out \"" + (dir_ / "out").string() + "\"");
+        const ProgramRun run =
+            RunProgram(GAME_TEST_ASSETGEN, {"--manifest", file, "--out", (dir_ / "out").string()});
         EXPECT_NE(run.exitCode, 0) << c.line;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.line << "\n" << run.output;
         EXPECT_NE(run.output.find("bad.txt:"), std::string::npos) << run.output;

@@ -1,15 +1,15 @@
 #pragma once
 // A headless game with the hero taken out, so that test characters and solids meet nothing else:
-// objects are registered and scrolled in by hand, and every frame is one physics step of 1/64 s (at
-// which 45 units/s is 0.703125 a frame and 250 units/s^2 is exact too).
+// objects are built without drawables and scrolled in as they are added, and every frame is one
+// physics step of 1/64 s (at which 45 units/s is 0.703125 a frame and 250 units/s^2 is exact too).
 
 #include <memory>
 #include <utility>
 
+#include "Code/App/WorldBuilder.h"
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/SolidObjects/SolidObject.h"
-#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/ScrollingManager.h"
 #include "tests/GameHarness.h"
@@ -59,16 +59,12 @@ public:
     CharacterWorld() {
         LevelObjectManager& objects = *LevelObjectManager::Instance;
         objects.FreeLevelObject(objects.GetPlayer()->_m_nID);
-        InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME);
+        WorldBuilder::EnterGame();
     }
 
     template <class T, class... Args>
     T& Add(Args&&... args) {
-        auto object = std::make_unique<T>(std::forward<Args>(args)...);
-        T& made = *object;
-        LevelObjectManager::Instance->RegisterLevelObject(std::move(object));
-        LevelObjectManager::Instance->InitObjectsScrollInStatus();
-        return made;
+        return world.Register(std::make_unique<T>(std::forward<Args>(args)...));
     }
     TestSolid& AddSolid(const Vec2D& pos, const Vec2D& size,
                         LevelObject::Draggability draggability = LevelObject::NOT_DRAGGABLE,
@@ -82,9 +78,8 @@ public:
     }
     // A walker already walking on the given support, facing right.
     TestWalker& AddWalkerOn(LevelObject& support, double x) {
-        TestWalker& walker = Add<TestWalker>(Vec2D{x, support._m_v2dPos.y - TestWalker::kSize.y});
-        Character::HaveCharacterWalkOnSupport(support, walker);
-        return walker;
+        return world.PlaceOn(Add<TestWalker>(Vec2D{x, support._m_v2dPos.y - TestWalker::kSize.y}), support,
+                             x);
     }
 
     void Step(int frames = 1) { h.Step(frames); }
@@ -96,4 +91,5 @@ public:
     }
 
     GameHarness h;
+    WorldBuilder world{false};  // movement alone: no drawables
 };

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "Code/App/InputScript.h"
+#include "Code/App/WorldBuilder.h"
 #include "Code/App/Scenes.h"
 #include "Code/LevelObjects/Characters.h"
+#include "Code/LevelObjects/Ladder.h"
+#include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
@@ -16,28 +19,13 @@ namespace {
 
 using LO = LevelObject;
 
-LevelObject* Add(int id) {
-    LevelObject* obj = LevelObjectManager::Instance->GetLevelObject(id);
-    obj->SetEnabled(true, 0, true);
-    return obj;
-}
-
-LevelObject* AddFloor(double x, double y, double length, LO::Draggability drag = LO::NOT_DRAGGABLE) {
-    return Add(LevelObjectManager::Instance->AddFloor({x, y}, drag, true, length, false, BackgroundManager::HOUSE));
-}
-
-LevelObject* AddWall(double x, double y, double height, LO::Draggability drag = LO::NOT_DRAGGABLE) {
-    return Add(LevelObjectManager::Instance->AddWall({x, y}, drag, true, height, false, BackgroundManager::HOUSE));
-}
-
 class DragScenarios : public ::testing::Test {
 protected:
     void SetUp() override {
-        InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME);
-        ScrollingManager::Instance->_m_dAutoScrollRate = 0;  // screen and world points stay equal
+        WorldBuilder::EnterGame();
+        WorldBuilder::HoldCameraStill();
         // The hero waits far below, out of the way, unless a test places him.
     }
-    void Ready() { LevelObjectManager::Instance->InitObjectsScrollInStatus(); }
     // A finger pressed at from, moved in the given steps (one frame each) and lifted.
     void Drag(const Vec2D& from, const std::vector<Vec2D>& steps) {
         Vec2D at = from;
@@ -53,12 +41,12 @@ protected:
     }
 
     GameHarness h;
+    WorldBuilder world;
 };
 
 TEST_F(DragScenarios, AStraightDragKeepsToTheAxisAndStopsAtABlocker) {
-    LevelObject* floor = AddFloor(64, 200, 64, LO::HORIZONTAL);
-    AddWall(200, 120, 96);  // reaches 16 below the floor's top: it blocks, too deep to push aside
-    Ready();
+    LevelObject* floor = &world.AddFloor({64, 200}, 64, {.drag = LO::HORIZONTAL});
+    world.AddWall({200, 120}, 96);  // reaches 16 below the floor's top: it blocks, too deep to push aside
     Drag({96, 216}, {{20, 15}});
     EXPECT_EQ(floor->GetPos(), Vec2D(84, 200));  // x only
     Drag({116, 216}, {{60, 0}});
@@ -66,30 +54,26 @@ TEST_F(DragScenarios, AStraightDragKeepsToTheAxisAndStopsAtABlocker) {
 }
 
 TEST_F(DragScenarios, ABlockerReachingAtMost8IntoThePathIsPushedAside) {
-    LevelObject* floor = AddFloor(64, 200, 64, LO::HORIZONTAL);
+    LevelObject* floor = &world.AddFloor({64, 200}, 64, {.drag = LO::HORIZONTAL});
     // Its bottom lies 8 below the floor's top, and it may slide up and down: it is pushed up out of the way.
-    LevelObject* block = AddFloor(160, 176, 32, LO::VERTICAL);
-    Ready();
+    LevelObject* block = &world.AddFloor({160, 176}, 32, {.drag = LO::VERTICAL});
     Drag({96, 216}, {{40, 0}});
     EXPECT_EQ(floor->GetPos(), Vec2D(104, 200));
     EXPECT_EQ(block->GetPos(), Vec2D(160, 168));  // lifted just clear of the floor's top
 }
 
 TEST_F(DragScenarios, AFreeDragSlidesDownAlongABlockersFace) {
-    LevelObject* block = AddFloor(64, 100, 32, LO::FREE_MOVEMENT);
-    AddWall(112, 132, 64);  // in the way of the down-right drag, below the block's start
-    Ready();
+    LevelObject* block = &world.AddFloor({64, 100}, 32, {.drag = LO::FREE_MOVEMENT});
+    world.AddWall({112, 132}, 64);  // in the way of the down-right drag, below the block's start
     Drag({80, 116}, {{40, 40}});
     // Across until it meets the wall's face at x 112, then down along the face for the whole 40.
     EXPECT_EQ(block->GetPos(), Vec2D(80, 140));
 }
 
 TEST_F(DragScenarios, TheHeroRidesADraggedFloor) {
-    LevelObject* floor = AddFloor(64, 300, 160, LO::HORIZONTAL);
-    Player* hero = LevelObjectManager::Instance->GetPlayer();
-    hero->SetPos({100, 236});
+    LevelObject* floor = &world.AddFloor({64, 300}, 160, {.drag = LO::HORIZONTAL});
+    Player* hero = &world.PlaceHero({100, 236});
     hero->_m_dMovementDirectionCoefficient = 1;
-    Ready();
     h.Step(8);  // lands and walks
     ASSERT_EQ(hero->_m_nMovementState, Character::WALKING);
     const double x = hero->GetPos().x;
@@ -104,15 +88,9 @@ TEST_F(DragScenarios, TheHeroRidesADraggedFloor) {
 }
 
 TEST_F(DragScenarios, TheHeroClimbsALadderAndWalksOffItsTop) {
-    AddFloor(0, 448, 320);
-    LevelObject* ladder = Add(LevelObjectManager::Instance->AddLadder({160, 352}, LO::NOT_DRAGGABLE, true, 96,
-                                                                      BackgroundManager::HOUSE));
-    Player* hero = LevelObjectManager::Instance->GetPlayer();
-    hero->SetPos({115, 384});
-    hero->_m_nMovementState = Character::WALKING;
-    hero->_m_dMovementDirectionCoefficient = 1;
-    hero->UpdateMovementState();
-    Ready();
+    world.AddFloor({0, 448}, 320);
+    LevelObject* ladder = &world.AddLadder({160, 352}, 96);
+    Player* hero = &world.PlaceHeroWalking(115, 448, 1);
     h.Step(64);  // 45 units at 45 a second: in line with the ladder
     EXPECT_EQ(hero->GetPos(), Vec2D(160, 384));
     h.Step();

@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,29 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/ProgramRun.h"
+
 namespace {
-
-struct GameRun {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
-
-GameRun RunGame(const std::string& args, const std::string& envPrefix = "") {
-    const std::string cmd = envPrefix + " " + std::string(GAME_TEST_BINARY_DIR) + "/game " + args + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
-        return run;
-    }
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
-        run.output.append(buf.data(), n);
-    }
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 int CountLines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
 
@@ -52,13 +29,18 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string Docs() const { return " --documents " + Path("docs"); }
+    // The arguments with a documents folder of the test's own.
+    std::vector<std::string> WithDocs(std::vector<std::string> args) const {
+        args.push_back("--documents");
+        args.push_back(Path("docs"));
+        return args;
+    }
 
     std::filesystem::path dir_;
 };
 
 TEST_F(GameBinary, HelpListsEveryFlag) {
-    GameRun r = RunGame("--help");
+    ProgramRun r = RunGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--frame-ms", "--seed", "--input", "--screenshot",
                              "--dump-state", "--resources", "--documents"}) {
@@ -68,26 +50,27 @@ TEST_F(GameBinary, HelpListsEveryFlag) {
 
 TEST_F(GameBinary, BadInvocationsGetOneLineAndANonZeroExit) {
     std::ofstream(Path("bad.txt")) << "1 touch sideways 10 10\n";
-    const std::vector<std::string> cases = {
-        "--bogus",
-        "--frames",
-        "--frames -3",
-        "--frames ten",
-        "--frame-ms 0",
-        "--seed -1",
-        "--headless --resources " + Path("no-such-folder"),
-        "--headless --input " + Path("missing.txt"),
-        "--headless --input " + Path("bad.txt"),
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "-3"},
+        {"--frames", "ten"},
+        {"--frame-ms", "0"},
+        {"--seed", "-1"},
+        {"--headless", "--resources", Path("no-such-folder")},
+        {"--headless", "--input", Path("missing.txt")},
+        {"--headless", "--input", Path("bad.txt")},
     };
-    for (const std::string& args : cases) {
-        GameRun r = RunGame(args + Docs());
-        EXPECT_NE(r.exitCode, 0) << args;
-        EXPECT_EQ(CountLines(r.output), 1) << args << ": " << r.output;
+    for (const std::vector<std::string>& args : cases) {
+        ProgramRun r = RunGame(WithDocs(args));
+        EXPECT_NE(r.exitCode, 0) << testing::PrintToString(args);
+        EXPECT_EQ(CountLines(r.output), 1) << testing::PrintToString(args) << ": " << r.output;
     }
 }
 
 TEST_F(GameBinary, WithoutADisplayItSaysSo) {
-    GameRun r = RunGame("--frames 1" + Docs(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    ProgramRun r = RunGame(WithDocs({"--frames", "1"}),
+                           {.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_EQ(CountLines(r.output), 1) << r.output;
     EXPECT_NE(r.output.find("--headless"), std::string::npos);
@@ -95,8 +78,9 @@ TEST_F(GameBinary, WithoutADisplayItSaysSo) {
 
 TEST_F(GameBinary, HeadlessRunLeavesADumpAndAScreenshot) {
     std::ofstream(Path("input.txt")) << "# a tap and a key\n2 tap 100 100\n3 key back\n4 drag 10 10 50 10 3\n";
-    GameRun r = RunGame("--headless --frames 20 --seed 7 --input " + Path("input.txt") + " --dump-state " +
-                    Path("state.json") + " --screenshot " + Path("shot.png") + Docs());
+    ProgramRun r =
+        RunGame(WithDocs({"--headless", "--frames", "20", "--seed", "7", "--input", Path("input.txt"),
+                          "--dump-state", Path("state.json"), "--screenshot", Path("shot.png")}));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(Path("state.json"));
     const nlohmann::json state = nlohmann::json::parse(in);
@@ -117,12 +101,12 @@ TEST_F(GameBinary, HeadlessRunLeavesADumpAndAScreenshot) {
 namespace {
 
 TEST(GameBinaryScenes, ListNamesEverySceneAndAnUnknownOneIsRefused) {
-    GameRun list = RunGame("--scene list");
+    ProgramRun list = RunGame({"--scene", "list"});
     EXPECT_EQ(list.exitCode, 0);
     for (const char* name : {"walk", "fall", "dense"}) {
         EXPECT_NE(list.output.find(name), std::string::npos) << name;
     }
-    GameRun bad = RunGame("--headless --scene nowhere --frames 1");
+    ProgramRun bad = RunGame({"--headless", "--scene", "nowhere", "--frames", "1"});
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 1) << bad.output;
 }

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "Code/App/WorldBuilder.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/LevelObjects/SolidObjects/Wall.h"
 #include "Code/Managers/BackgroundManager.h"
-#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/ScrollingManager.h"
@@ -39,31 +39,14 @@ std::string SequenceOf(GameHarness& h, const AnimatedSprite* sheet) {
     return node.sequence >= 0 ? node.sequences[node.sequence].name : "";
 }
 
-// An enabled floor of the house theme.
-Floor& AddFloor(const Vec2D& pos, double length) {
-    const int id = LevelObjectManager::Instance->AddFloor(pos, LevelObject::NOT_DRAGGABLE, true, length,
-                                                          false, BackgroundManager::HOUSE);
-    LevelObject* floor = LevelObjectManager::Instance->GetLevelObject(id);
-    floor->SetEnabled(true, 0, true);
-    return static_cast<Floor&>(*floor);
+// The game running with the hero walking on the floor at x, or falling from pos.
+void StartOn(LevelObject& floor, double x) {
+    WorldBuilder::EnterGame();
+    WorldBuilder::PlaceHeroOn(floor, x);
 }
-
-Wall& AddWall(const Vec2D& pos, double height) {
-    const int id = LevelObjectManager::Instance->AddWall(pos, LevelObject::NOT_DRAGGABLE, true, height, false,
-                                                         BackgroundManager::HOUSE);
-    LevelObject* wall = LevelObjectManager::Instance->GetLevelObject(id);
-    wall->SetEnabled(true, 0, true);
-    return static_cast<Wall&>(*wall);
-}
-
-// The game running with the hero at pos, walking on `floor` when one is given.
-void StartAt(const Vec2D& pos, LevelObject* floor = nullptr) {
-    InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME);
-    Hero().SetPos(pos);
-    if (floor) {
-        static_cast<SolidObject*>(floor)->HaveCharacterWalkOnThis(Hero());
-    }
-    LevelObjectManager::Instance->InitObjectsScrollInStatus();
+void StartAt(const Vec2D& pos) {
+    WorldBuilder::EnterGame();
+    WorldBuilder::PlaceHero(pos);
 }
 
 TEST(Hero, StartsFallingStraightDownWithTenLivesAndTheFallSequence) {
@@ -91,8 +74,9 @@ TEST(Hero, StartsFallingStraightDownWithTenLivesAndTheFallSequence) {
 
 TEST(Hero, WalksAtHisDefaultSpeedAndHisSheetsFollowAtWholeUnits) {
     GameHarness h;
-    Floor& floor = AddFloor({0, 448}, 320);
-    StartAt({32, 384}, &floor);
+    WorldBuilder world;
+    Floor& floor = world.AddFloor({0, 448}, 320);
+    StartOn(floor, 32);
     h.Step(64);
     // 45 units a second for one second.
     EXPECT_EQ(Hero().GetPos(), Vec2D(77, 384));
@@ -106,9 +90,10 @@ TEST(Hero, WalksAtHisDefaultSpeedAndHisSheetsFollowAtWholeUnits) {
 
 TEST(Hero, CrossesTheJointOfTwoFloorsWithoutStopping) {
     GameHarness h;
-    Floor& left = AddFloor({0, 448}, 160);
-    Floor& right = AddFloor({160, 448}, 160);
-    StartAt({100, 384}, &left);
+    WorldBuilder world;
+    Floor& left = world.AddFloor({0, 448}, 160);
+    Floor& right = world.AddFloor({160, 448}, 160);
+    StartOn(left, 100);
     h.Step(128);
     EXPECT_EQ(Hero().GetPos(), Vec2D(190, 384));
     EXPECT_TRUE(Hero().IsWalkingOn(right));
@@ -280,9 +265,10 @@ int StepUntilAnimChanges(GameHarness& h, int limit) {
 
 TEST(Hero, SequencesFollowAWalkOffAnEdgeALandingAndStandingStill) {
     GameHarness h;
-    Floor& ledge = AddFloor({0, 448}, 128);
-    AddFloor({0, 512}, 320);
-    StartAt({83, 384}, &ledge);
+    WorldBuilder world;
+    Floor& ledge = world.AddFloor({0, 448}, 128);
+    world.AddFloor({0, 512}, 320);
+    StartOn(ledge, 83);
     h.Step(64);  // 45 units: his left edge reaches the floor's end
     EXPECT_EQ(Hero()._m_nMovementState, Character::FALLING);
     EXPECT_EQ(Hero().GetCurrentAnimState(), P::ANIM_WALK_FALL_TRANS);
@@ -308,8 +294,9 @@ TEST(Hero, SequencesFollowAWalkOffAnEdgeALandingAndStandingStill) {
 
 TEST(Hero, ALaunchFromWalkingPlaysTheWholeJump) {
     GameHarness h;
-    Floor& floor = AddFloor({0, 448}, 320);
-    StartAt({32, 384}, &floor);
+    WorldBuilder world;
+    Floor& floor = world.AddFloor({0, 448}, 320);
+    StartOn(floor, 32);
     h.Step(8);
     Character::BounceMultipleCharacters({&Hero()}, -200);
     std::vector<P::PlayerAnimState> seen;
@@ -327,9 +314,10 @@ TEST(Hero, ALaunchFromWalkingPlaysTheWholeJump) {
 
 TEST(Hero, TurningAtAWallMirrorsBothSheetsAtOnce) {
     GameHarness h;
-    Floor& floor = AddFloor({0, 448}, 320);
-    AddWall({96, 384}, 64);
-    StartAt({32, 384}, &floor);
+    WorldBuilder world;
+    Floor& floor = world.AddFloor({0, 448}, 320);
+    world.AddWall({96, 384}, 64);
+    StartOn(floor, 32);
     h.Step(64);  // 32 units to the wall, then back
     EXPECT_EQ(Hero()._m_dMovementDirectionCoefficient, -1);
     EXPECT_EQ(Sheet(h, Hero().GetMainAnimSprite()).xScale, -1);
@@ -350,10 +338,7 @@ public:
 };
 
 StandInStarBall& AddBall(const Vec2D& pos) {
-    auto ball = std::make_unique<StandInStarBall>(pos);
-    StandInStarBall& made = *ball;
-    LevelObjectManager::Instance->RegisterLevelObject(std::move(ball));
-    return made;
+    return WorldBuilder().Register(std::make_unique<StandInStarBall>(pos));
 }
 
 TEST(Hero, KicksAStarBallThatRollsIntoHisSideAndCarriesOneThatDrops) {
@@ -369,11 +354,12 @@ TEST(Hero, KicksAStarBallThatRollsIntoHisSideAndCarriesOneThatDrops) {
          {Case{"ball on his right", 32, 100, -1, 1}, Case{"ball on his left", 160, 100, 1, -1}}) {
         SCOPED_TRACE(c.name);
         GameHarness h;
-        Floor& floor = AddFloor({0, 448}, 320);
+        WorldBuilder world;
+        Floor& floor = world.AddFloor({0, 448}, 320);
         StandInStarBall& ball = AddBall({c.ballX, 416});
         ball._m_dMovementDirectionCoefficient = c.ballDirection;
         floor.HaveCharacterWalkOnThis(ball);
-        StartAt({c.heroX, 384}, &floor);
+        StartOn(floor, c.heroX);
         Hero()._m_dForwardVelocity = 0;  // he stands, the ball comes to him
         h.Step(64);
         EXPECT_EQ(ball._m_dMovementDirectionCoefficient, c.expectedDirection);
@@ -383,10 +369,11 @@ TEST(Hero, KicksAStarBallThatRollsIntoHisSideAndCarriesOneThatDrops) {
     }
 
     GameHarness h;
-    Floor& floor = AddFloor({0, 448}, 320);
+    WorldBuilder world;
+    Floor& floor = world.AddFloor({0, 448}, 320);
     StandInStarBall& ball = AddBall({32, 300});
     ball._m_dForwardVelocity = 0;
-    StartAt({32, 384}, &floor);
+    StartOn(floor, 32);
     Hero()._m_dForwardVelocity = 0;
     h.Step(64);
     EXPECT_EQ(ball._m_nMovementState, Character::WALKING);

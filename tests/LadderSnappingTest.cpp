@@ -16,13 +16,6 @@
 
 namespace {
 
-Ladder& AddLadder(CharacterWorld& w, double x, double y, double height,
-                  LevelObject::Draggability draggability) {
-    Ladder& ladder = w.Add<Ladder>(Vec2D{x, y}, draggability, false, height, BackgroundManager::HOUSE);
-    ladder.SetEnabled(true, 0, true);
-    return ladder;
-}
-
 size_t SnapSounds() {
     size_t count = 0;
     for (const SoundEffectsManager::SoundEffectId id :
@@ -80,11 +73,11 @@ TEST(LadderSnapping, TheNearestReachableEndWithinReachAlongTheAllowedAxesIsJoine
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CharacterWorld w;
-        Ladder& target = AddLadder(w, 100, 100, 64, LevelObject::NOT_DRAGGABLE);
-        Ladder& ladder = AddLadder(w, 100, c.y, 64, c.draggability);
+        Ladder& target = w.world.AddLadder({100, 100}, 64, {.drag = LevelObject::NOT_DRAGGABLE});
+        Ladder& ladder = w.world.AddLadder({100, c.y}, 64, {.drag = c.draggability});
         switch (c.extra) {
             case LADDER_BELOW:
-                AddLadder(w, 100, c.y + 64 + 5, 64, LevelObject::NOT_DRAGGABLE);
+                w.world.AddLadder({100, c.y + 64 + 5}, 64, {.drag = LevelObject::NOT_DRAGGABLE});
                 break;
             case WALL_IN_GAP:
                 w.AddSolid({100, 168}, {32, 4}, LevelObject::NOT_DRAGGABLE, LevelObject::WALL);
@@ -126,8 +119,8 @@ TEST(LadderSnapping, ALadderJoinsAnEndAboveOrBelowWithLeftEdgesAlignedWithin12Po
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos.y);
         CharacterWorld w;
-        AddLadder(w, 100, 100, 64, LevelObject::NOT_DRAGGABLE);
-        Ladder& ladder = AddLadder(w, c.pos.x, c.pos.y, 64, LevelObject::FREE_MOVEMENT);
+        w.world.AddLadder({100, 100}, 64, {.drag = LevelObject::NOT_DRAGGABLE});
+        Ladder& ladder = w.world.AddLadder({c.pos.x, c.pos.y}, 64, {.drag = LevelObject::FREE_MOVEMENT});
         const std::optional<Vec2D> offset =
             ladder.SnapToConnectingLadder(Ladder::USE_OBJECT_DRAGGABILITY, Ladder::NO_SOUND, true);
         ASSERT_EQ(offset.has_value(), c.offset.has_value());
@@ -141,8 +134,8 @@ TEST(LadderSnapping, ALadderJoinsAnEndAboveOrBelowWithLeftEdgesAlignedWithin12Po
 class LadderSnappingTouch : public ::testing::Test {
 protected:
     LadderSnappingTouch()
-        : target(AddLadder(w, 100, 100, 64, LevelObject::NOT_DRAGGABLE)),
-          held(AddLadder(w, 100, 171, 64, LevelObject::VERTICAL)) {
+        : target(w.world.AddLadder({100, 100}, 64, {.drag = LevelObject::NOT_DRAGGABLE})),
+          held(w.world.AddLadder({100, 171}, 64, {.drag = LevelObject::VERTICAL})) {
         SoundEffectsManager::Instance->m_vRequestedSoundEffects.clear();
     }
 

@@ -11,19 +11,13 @@
 #include "Code/LevelObjects/Ladder.h"
 #include "Code/LevelObjects/ObjectRecordReader.h"
 #include "Code/Managers/BackgroundManager.h"
+#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "tests/CharacterWorld.h"
 
 namespace {
 
 constexpr double kEps = 1e-6;
-
-Ladder& AddLadder(CharacterWorld& w, double x, double y, double height,
-                  LevelObject::Draggability draggability = LevelObject::NOT_DRAGGABLE) {
-    Ladder& ladder = w.Add<Ladder>(Vec2D{x, y}, draggability, false, height, BackgroundManager::HOUSE);
-    ladder.SetEnabled(true, 0, true);
-    return ladder;
-}
 
 TEST(Ladders, HeightsRoundToSixteenAndDrawAsFullSectionsWithAHalfAtTheFoot) {
     const std::string p = "Textures/Foreground/House/House_";
@@ -74,7 +68,7 @@ TEST(Ladders, ARecordSetsHeightSpecialFunctionAndPenetrationAndBadOnesMakeNothin
 TEST(Ladders, AWalkerStopsInLineClimbsAndWalksOffTheTop) {
     CharacterWorld w;
     TestSolid& floor = w.AddFloor(0, 448, 320);
-    Ladder& ladder = AddLadder(w, 160, 352, 96);
+    Ladder& ladder = w.world.AddLadder({160, 352}, 96);
     TestWalker& walker = w.AddWalkerOn(floor, 115);
     w.Step(64);
     EXPECT_EQ(walker._m_v2dPos, Vec2D(160, 384));
@@ -117,7 +111,7 @@ TEST(Ladders, TheGrabReachDecidesBetweenClimbingSteppingUpAndWalkingThrough) {
         SCOPED_TRACE(c.name);
         CharacterWorld w;
         TestSolid& floor = w.AddFloor(0, 448, 320);
-        AddLadder(w, 160, c.ladderY, c.height);
+        w.world.AddLadder({160, c.ladderY}, c.height);
         TestWalker& walker = w.AddWalkerOn(floor, 115);
         w.Step(65);
         EXPECT_EQ(walker._m_nMovementState, c.state);
@@ -129,7 +123,7 @@ TEST(Ladders, TheGrabReachDecidesBetweenClimbingSteppingUpAndWalkingThrough) {
 TEST(Ladders, WithNoRoomAboveTheWalkerPassesTheLadderOrTurnsWhereItCannot) {
     CharacterWorld w;
     TestSolid& floor = w.AddFloor(0, 448, 320);
-    AddLadder(w, 160, 352, 96);
+    w.world.AddLadder({160, 352}, 96);
     w.AddSolid({140, 319.95}, {64, 64});  // 0.05 above the walker's head at the grab point
     TestWalker& walker = w.AddWalkerOn(floor, 115);
     w.Step(65);
@@ -138,7 +132,7 @@ TEST(Ladders, WithNoRoomAboveTheWalkerPassesTheLadderOrTurnsWhereItCannot) {
 
     CharacterWorld boxed;
     TestSolid& floor2 = boxed.AddFloor(0, 448, 320);
-    AddLadder(boxed, 160, 352, 96);
+    boxed.world.AddLadder({160, 352}, 96);
     boxed.AddSolid({140, 319.95}, {64, 64});
     boxed.AddSolid({192, 384}, {16, 64});  // right against the walker's front once it is in line
     TestWalker& turned = boxed.AddWalkerOn(floor2, 115);
@@ -150,8 +144,8 @@ TEST(Ladders, WithNoRoomAboveTheWalkerPassesTheLadderOrTurnsWhereItCannot) {
 TEST(Ladders, AClimberPassesOnToALadderJoinedAboveAndAFallerPassesTheJoint) {
     CharacterWorld w;
     TestSolid& floor = w.AddFloor(0, 448, 320);
-    Ladder& lower = AddLadder(w, 160, 352, 96);
-    Ladder& upper = AddLadder(w, 170, 248, 96);  // foot 8 above the lower top, 10 to the right
+    Ladder& lower = w.world.AddLadder({160, 352}, 96);
+    Ladder& upper = w.world.AddLadder({170, 248}, 96);  // foot 8 above the lower top, 10 to the right
     TestWalker& walker = w.AddWalkerOn(floor, 115);
     w.Step(201);
     EXPECT_EQ(walker._m_nMovementState, Character::CLIMBING);
@@ -163,8 +157,8 @@ TEST(Ladders, AClimberPassesOnToALadderJoinedAboveAndAFallerPassesTheJoint) {
     // Stacked exactly, the joint is no top to land on.
     CharacterWorld stacked;
     TestSolid& base = stacked.AddFloor(0, 448, 320);
-    Ladder& foot = AddLadder(stacked, 160, 352, 96);
-    Ladder& top = AddLadder(stacked, 160, 256, 96);
+    Ladder& foot = stacked.world.AddLadder({160, 352}, 96);
+    Ladder& top = stacked.world.AddLadder({160, 256}, 96);
     EXPECT_EQ(foot.GetConnectedAboveLadder(), &top);
     TestWalker& faller = stacked.Add<TestWalker>(Vec2D{160, 150});
     faller._m_nMovementState = Character::FALLING;
@@ -190,11 +184,11 @@ TEST(Ladders, OfTwoLaddersStoppingAWalkerTogetherTheOneInReachWinsInEitherOrder)
         // The second ladder's foot is 18 above the feet: it only stops the walker at its side, at the
         // moment the walker comes in line with the first.
         if (reachableFirst) {
-            reachable = &AddLadder(w, 160, 352, 96);
-            AddLadder(w, 192, 334, 96);
+            reachable = &w.world.AddLadder({160, 352}, 96);
+            w.world.AddLadder({192, 334}, 96);
         } else {
-            AddLadder(w, 192, 334, 96);
-            reachable = &AddLadder(w, 160, 352, 96);
+            w.world.AddLadder({192, 334}, 96);
+            reachable = &w.world.AddLadder({160, 352}, 96);
         }
         TestWalker& walker = w.AddWalkerOn(floor, 115);
         w.Step(65);
@@ -208,7 +202,7 @@ TEST(Ladders, AMovingLadderCarriesItsClimbersAndItsFootTakesOnOneWalker) {
     {
         CharacterWorld w;
         TestSolid& floor = w.AddFloor(0, 448, 320);
-        Ladder& ladder = AddLadder(w, 200, 352, 96, LevelObject::HORIZONTAL);
+        Ladder& ladder = w.world.AddLadder({200, 352}, 96, {.drag = LevelObject::HORIZONTAL});
         TestWalker& walker = w.AddWalkerOn(floor, 160);
         LevelObjectManager::Instance->AttemptObjectMovement(ladder._m_nID, {-50, 0}, CharacterWorld::kStep);
         EXPECT_EQ(ladder._m_v2dPos, Vec2D(150, 352));
@@ -220,7 +214,7 @@ TEST(Ladders, AMovingLadderCarriesItsClimbersAndItsFootTakesOnOneWalker) {
     {
         CharacterWorld w;
         TestSolid& floor = w.AddFloor(0, 448, 320);
-        Ladder& ladder = AddLadder(w, 160, 352, 96, LevelObject::VERTICAL);
+        Ladder& ladder = w.world.AddLadder({160, 352}, 96, {.drag = LevelObject::VERTICAL});
         TestWalker& walker = w.AddWalkerOn(floor, 160);
         walker._m_dForwardVelocity = 0;
         LevelObjectManager::Instance->AttemptObjectMovement(ladder._m_nID, {0, -16}, CharacterWorld::kStep);
@@ -231,7 +225,7 @@ TEST(Ladders, AMovingLadderCarriesItsClimbersAndItsFootTakesOnOneWalker) {
     {
         CharacterWorld w;
         w.AddFloor(0, 448, 320);
-        Ladder& ladder = AddLadder(w, 160, 300, 128, LevelObject::VERTICAL);
+        Ladder& ladder = w.world.AddLadder({160, 300}, 128, {.drag = LevelObject::VERTICAL});
         TestWalker& climber = w.Add<TestWalker>(Vec2D{160, 340});
         ladder.HaveCharacterClimbThis_(climber);
         LevelObjectManager::Instance->AttemptObjectMovement(ladder._m_nID, {0, -10}, CharacterWorld::kStep);
@@ -247,7 +241,7 @@ TEST(Ladders, ARiderCarriedPastALadderLineGrabsItUnlessItCannotClimb) {
         CharacterWorld w;
         TestSolid& floor = w.AddFloor(0, 448, 320, LevelObject::HORIZONTAL);
         floor.SetEnabled(true, 0, true);
-        Ladder& ladder = AddLadder(w, 200, 352, 96);
+        Ladder& ladder = w.world.AddLadder({200, 352}, 96);
         TestWalker& rider = w.AddWalkerOn(floor, 160);
         rider._m_bCanClimbLadders = canClimb;
         EXPECT_EQ(ladder.HandleCharacterWalkDraggingThroughThis(rider, 50, CharacterWorld::kStep),

@@ -17,11 +17,6 @@ namespace {
 
 constexpr double kEps = 1e-6;
 
-Ledge& AddLedge(CharacterWorld& w, double x, double y, double length,
-                LevelObject::Draggability draggability = LevelObject::NOT_DRAGGABLE) {
-    return w.Add<Ledge>(Vec2D{x, y}, draggability, false, length, BackgroundManager::HOUSE);
-}
-
 TEST(Ledges, LengthsRoundToSixteenAndDrawAsFullSectionsWithAHalfAtTheRightEnd) {
     struct Case {
         double length;
@@ -83,7 +78,7 @@ TEST(Ledges, ARecordMakesAFixedLedgeAndSkippingReadsItsThreeFields) {
 
 TEST(Ledges, AWalkerLeavesItsLedgeAtTheEndAndFallsFromRest) {
     CharacterWorld w;
-    Ledge& ledge = AddLedge(w, 0, 448, 128);
+    Ledge& ledge = w.world.AddLedge({0, 448}, 128);
     TestWalker& walker = w.AddWalkerOn(ledge, 83);
     w.Step(64);
     EXPECT_EQ(walker._m_v2dPos, Vec2D(128, 384));
@@ -108,7 +103,7 @@ TEST(Ledges, AWalkerAtALedgeSideStepsUpOrWalksThrough) {
         SCOPED_TRACE(c.name);
         CharacterWorld w;
         TestSolid& floor = w.AddFloor(0, 448, 320);
-        Ledge& ledge = AddLedge(w, 160, c.ledgeTop, 64);
+        Ledge& ledge = w.world.AddLedge({160, c.ledgeTop}, 64);
         TestWalker& walker = w.AddWalkerOn(floor, 83);
         w.Step(65);
         EXPECT_NEAR(walker._m_v2dPos.x, c.posAfter.x, kEps);
@@ -122,7 +117,7 @@ TEST(Ledges, AWalkerAtALedgeSideStepsUpOrWalksThrough) {
 TEST(Ledges, AWalkerLevelWithALedgeButOnItsFloorWalksOverIt) {
     CharacterWorld w;
     TestSolid& floor = w.AddFloor(0, 448, 320);
-    AddLedge(w, 160, 448, 64);
+    w.world.AddLedge({160, 448}, 64);
     TestWalker& walker = w.AddWalkerOn(floor, 83);
     w.Step(128);
     EXPECT_EQ(walker._m_v2dPos, Vec2D(173, 384));
@@ -132,7 +127,7 @@ TEST(Ledges, AWalkerLevelWithALedgeButOnItsFloorWalksOverIt) {
 TEST(Ledges, ACharacterRisesThroughALedgeFromBelowAndLandsOnItsTop) {
     CharacterWorld w;
     w.AddFloor(0, 448, 320);
-    Ledge& ledge = AddLedge(w, 0, 300, 320);
+    Ledge& ledge = w.world.AddLedge({0, 300}, 320);
     TestWalker& jumper = w.Add<TestWalker>(Vec2D{100, 384});
     jumper._m_nMovementState = Character::FALLING;
     jumper._m_dForwardVelocity = 0;
@@ -151,7 +146,7 @@ TEST(Ledges, ACharacterRisesThroughALedgeFromBelowAndLandsOnItsTop) {
 TEST(Ledges, AFallerGrazingALedgeEndFallsPastIt) {
     CharacterWorld w;
     TestSolid& floor = w.AddFloor(0, 448, 320);
-    AddLedge(w, 0, 300, 100);
+    w.world.AddLedge({0, 300}, 100);
     TestWalker& faller = w.Add<TestWalker>(Vec2D{100, 200});
     faller._m_nMovementState = Character::FALLING;
     faller._m_dForwardVelocity = 0;
@@ -162,12 +157,8 @@ TEST(Ledges, AFallerGrazingALedgeEndFallsPastIt) {
 
 TEST(Ledges, AStarBallLandingOnALedgeBouncesAudiblyAndRollsOn) {
     CharacterWorld w;
-    Ledge& ledge = AddLedge(w, 0, 400, 320);
-    const int id =
-        LevelObjectManager::Instance->AddRollerBall({100, 300}, false, RollerBall::RIGHT, 1, false);
-    LevelObjectManager::Instance->InitObjectsScrollInStatus();
-    auto& ball = static_cast<RollerBall&>(*LevelObjectManager::Instance->GetLevelObject(id));
-    ball.SetEnabled(true, 0, true);
+    Ledge& ledge = w.world.AddLedge({0, 400}, 320);
+    RollerBall& ball = w.world.AddStarBall({100, 300}, RollerBall::RIGHT);
     SoundEffectsManager::Instance->m_vRequestedSoundEffects.clear();
     w.Step(64);
     EXPECT_TRUE(ball.IsWalkingOn(ledge));
@@ -208,8 +199,7 @@ TEST(Ledges, AMovedLedgeLiftsFeetItMeetsAndCarriesItsRidersButPushesNobodyAside)
         SCOPED_TRACE(c.name);
         CharacterWorld w;
         TestSolid& floor = w.AddFloor(-64, 448, 128);
-        Ledge& ledge = AddLedge(w, 64, 448, 128, c.draggability);
-        ledge.SetEnabled(true, 0, true);
+        Ledge& ledge = w.world.AddLedge({64, 448}, 128, {.drag = c.draggability});
         TestWalker& rider =
             w.AddWalkerOn(c.riderStartsOnLedge ? static_cast<LevelObject&>(ledge) : floor, c.riderX);
         rider._m_dForwardVelocity = 0;
@@ -223,8 +213,7 @@ TEST(Ledges, AMovedLedgeLiftsFeetItMeetsAndCarriesItsRidersButPushesNobodyAside)
     // Driven sideways into a walker beside it, the ledge passes through him.
     CharacterWorld w;
     TestSolid& floor = w.AddFloor(0, 448, 320);
-    Ledge& ledge = AddLedge(w, 100, 400, 64, LevelObject::HORIZONTAL);
-    ledge.SetEnabled(true, 0, true);
+    Ledge& ledge = w.world.AddLedge({100, 400}, 64, {.drag = LevelObject::HORIZONTAL});
     TestWalker& walker = w.AddWalkerOn(floor, 170);
     LevelObjectManager::Instance->AttemptObjectMovement(ledge._m_nID, {20, 0}, CharacterWorld::kStep);
     EXPECT_EQ(ledge._m_v2dPos, Vec2D(120, 400));
@@ -233,7 +222,7 @@ TEST(Ledges, AMovedLedgeLiftsFeetItMeetsAndCarriesItsRidersButPushesNobodyAside)
 
 TEST(Ledges, ALaunchedCharacterIsNotLandedAndAPushDownOntoTheTopStopsThere) {
     CharacterWorld w;
-    Ledge& ledge = AddLedge(w, 0, 300, 320);
+    Ledge& ledge = w.world.AddLedge({0, 300}, 320);
     TestWalker& walker = w.Add<TestWalker>(Vec2D{100, 236});
     walker._m_dJustJumpedTime = 0.001;
     ledge.HaveCharacterWalkOnThis(walker);

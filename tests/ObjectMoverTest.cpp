@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Code/App/WorldBuilder.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/LevelObjects/ObjectMover.h"
+#include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/LevelObjects/ObjectRecordReader.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/InterfaceManager.h"
@@ -47,15 +49,13 @@ protected:
 
 // The game running, with the camera standing still.
 void EnterGame() {
-    InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME);
-    ScrollingManager::Instance->_m_dAutoScrollRate = 0;
+    WorldBuilder::EnterGame();
+    WorldBuilder::HoldCameraStill();
 }
 
 MovedBox& AddBox(const Vec2D& pos) {
-    const int id = Objects().RegisterLevelObject(std::make_unique<MovedBox>(pos));
-    auto& box = static_cast<MovedBox&>(*Objects().GetLevelObject(id));
-    box.SetEnabled(true, 0, true);
-    Objects().InitObjectsScrollInStatus();
+    MovedBox& box = WorldBuilder().Register(std::make_unique<MovedBox>(pos));
+    WorldBuilder::Enable(box);
     box.vXs.clear();
     box.vInMover.clear();
     return box;
@@ -213,16 +213,10 @@ TEST(ObjectMover, AMoverOfSpeedZeroPastTheEdgeIsPutBackWithoutReachingNaN) {
 TEST(ObjectMover, AVerticalMoverBlockedAboveAndBelowTurnsOncePerStep) {
     GameHarness h;
     EnterGame();
-    const auto addFloor = [](const Vec2D& pos) {
-        const int id =
-            Objects().AddFloor(pos, LevelObject::NOT_DRAGGABLE, false, 64, false, BackgroundManager::HOUSE);
-        Objects().GetLevelObject(id)->SetEnabled(true, 0, true);
-        return id;
-    };
-    addFloor({100, 168});
-    const int moved = addFloor({100, 200});
-    addFloor({100, 232});
-    Objects().InitObjectsScrollInStatus();
+    WorldBuilder world(false);
+    world.AddFloor({100, 168}, 64);
+    const int moved = world.AddFloor({100, 200}, 64)._m_nID;
+    world.AddFloor({100, 232}, 64);
     Objects().AddObjectMoverToObject(moved, ObjectMover::VERTICAL, 64, true, false, 0, 0);
     const ObjectMover& mover = MoverOf(*Objects().GetLevelObject(moved));
     std::vector<double> directions;

@@ -35,12 +35,6 @@ public:
     }
 };
 
-RollerBall& AddBall(CharacterWorld& w, const Vec2D& pos, int direction) {
-    RollerBall& ball = w.Add<RollerBall>(pos, false, direction, 1.0, false);
-    ball.SetEnabled(true, 0, true);
-    return ball;
-}
-
 }  // namespace
 
 TEST(SideWrappers, StandJustOffBothEdgesAndFollowTheCameraButNotAReset) {
@@ -164,7 +158,7 @@ TEST(SideWrappers, ACharacterAtTheArrivalSpotIsPushedOnWhenItCanGoTheWholeWay) {
         if (c.wallBehindBall) {
             w.AddSolid({260, 352}, {32, 96});
         }
-        RollerBall& ball = AddBall(w, {300, 416}, RollerBall::STOPPED);
+        RollerBall& ball = w.world.AddStarBall({300, 416}, RollerBall::STOPPED);
         Character::HaveCharacterWalkOnSupport(floor, ball);
         TestWalker& walker = w.AddWalkerOn(floor, -20);
         walker._m_dMovementDirectionCoefficient = -1;
@@ -178,7 +172,7 @@ TEST(SideWrappers, ACharacterAtTheArrivalSpotIsPushedOnWhenItCanGoTheWholeWay) {
 
 TEST(SideWrappers, AStarBallArrivingWhereTheHeroClimbsKnocksHimOffAndDoesNotWrap) {
     CharacterWorld w;
-    RollerBall& ball = AddBall(w, {-20, 416}, RollerBall::LEFT);
+    RollerBall& ball = w.world.AddStarBall({-20, 416}, RollerBall::LEFT);
     TestWalker& climber = w.Add<TestWalker>(Vec2D{310, 400});
     climber._m_nMovementState = Character::CLIMBING;
     ball._m_nMovementState = Character::WALKING;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Code/App/WorldBuilder.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/ObjectRecordReader.h"
-#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
@@ -31,30 +31,10 @@ int Bounces() {
     return static_cast<int>(std::count(played.begin(), played.end(), SoundEffectsManager::BALL_BOUNCE));
 }
 
-RollerBall& AddBall(const Vec2D& pos, int direction, double multiplier = 1, bool keepUpdating = false,
-                    bool loadVisuals = false) {
-    const int id =
-        LevelObjectManager::Instance->AddRollerBall(pos, loadVisuals, direction, multiplier, keepUpdating);
-    auto& ball = static_cast<RollerBall&>(*LevelObjectManager::Instance->GetLevelObject(id));
-    ball.SetEnabled(true, 0, true);
-    LevelObjectManager::Instance->InitObjectsScrollInStatus();
-    return ball;
-}
-
 // A ball already rolling (or lying) on the support.
 RollerBall& AddBallOn(LevelObject& support, double x, int direction, double multiplier = 1) {
-    RollerBall& ball = AddBall({x, support.GetPos().y - 32}, direction, multiplier);
-    Character::HaveCharacterWalkOnSupport(support, ball);
-    return ball;
-}
-
-// The world with the hero walking right on `floor` at x.
-Player& HeroWalkingOn(LevelObject& floor, double x) {
-    Player& hero = *LevelObjectManager::Instance->GetPlayer();
-    hero.SetPos({x, floor.GetPos().y - 64});
-    Character::HaveCharacterWalkOnSupport(floor, hero);
-    LevelObjectManager::Instance->InitObjectsScrollInStatus();
-    return hero;
+    WorldBuilder world(false);
+    return world.PlaceOn(world.AddStarBall({x, support.GetPos().y - 32}, direction, multiplier), support, x);
 }
 
 double AngleBetween(double from, double to) {
@@ -113,7 +93,7 @@ TEST(StarBalls, ARecordMakesADisabledBallAtTheRoundedPositionAndResetRestoresIts
 TEST(StarBalls, ARollingBallFallsAtTheDefaultSpeedThenRollsAtItsOwnAndSpins) {
     CharacterWorld w;
     TestSolid& floor = w.AddFloor(0, 448, 320);
-    RollerBall& ball = AddBall({100, 352}, RollerBall::RIGHT, 2, false, true);
+    RollerBall& ball = WorldBuilder().AddStarBall({100, 352}, RollerBall::RIGHT, 2);
     ASSERT_TRUE(ball._m_RectSprite && ball._m_DisabledSprite);
     w.Step(10);
     EXPECT_EQ(ball.GetPos().x, 100 + 10 * CharacterWorld::kWalkPerStep);
@@ -148,7 +128,7 @@ TEST(StarBalls, ARollingBallFallsAtTheDefaultSpeedThenRollsAtItsOwnAndSpins) {
 TEST(StarBalls, ABallLandingInItsFirstQuarterSecondIsSilent) {
     CharacterWorld w;
     TestSolid& floor = w.AddFloor(0, 448, 320);
-    RollerBall& ball = AddBall({100, 416}, RollerBall::RIGHT);
+    RollerBall& ball = w.world.AddStarBall({100, 416}, RollerBall::RIGHT);
     w.Step(2);
     EXPECT_TRUE(ball.IsWalkingOn(floor));
     EXPECT_EQ(Bounces(), 0);
@@ -183,10 +163,7 @@ TEST(StarBalls, TwoBallsMeetingHeadOnSwapTheirMotion) {
 
 // The floor the hero walks on in a game that keeps him.
 TestSolid& AddHeroFloor() {
-    auto made = std::make_unique<TestSolid>(Vec2D{0, 448}, Vec2D{320, 32});
-    TestSolid& floor = *made;
-    LevelObjectManager::Instance->RegisterLevelObject(std::move(made));
-    return floor;
+    return WorldBuilder().Register(std::make_unique<TestSolid>(Vec2D{0, 448}, Vec2D{320, 32}));
 }
 
 TEST(StarBalls, TheHeroKicksAGroundedBallAwayUnlessItIsBoxedIn) {
@@ -206,14 +183,14 @@ TEST(StarBalls, TheHeroKicksAGroundedBallAwayUnlessItIsBoxedIn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameHarness h;
-        InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME);
+        WorldBuilder::EnterGame();
         TestSolid& floor = AddHeroFloor();
         if (c.wallBehindBall) {
             LevelObjectManager::Instance->RegisterLevelObject(
                 std::make_unique<TestSolid>(Vec2D{232, 384}, Vec2D{32, 64}));
         }
         RollerBall& ball = AddBallOn(floor, 200, RollerBall::STOPPED);
-        Player& hero = HeroWalkingOn(floor, c.heroX);
+        Player& hero = WorldBuilder::PlaceHeroOn(floor, c.heroX);
         hero.SetHorizontalBoostMultiplier(c.heroBoost);
         h.Step(c.frames);
         EXPECT_EQ(ball._m_dMovementDirectionCoefficient, c.expectedBallDirection);
@@ -230,10 +207,10 @@ TEST(StarBalls, TheHeroKicksAGroundedBallAwayUnlessItIsBoxedIn) {
 
 TEST(StarBalls, ABallRollingIntoTheWalkingHeroBouncesOffHim) {
     GameHarness h;
-    InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME);
+    WorldBuilder::EnterGame();
     TestSolid& floor = AddHeroFloor();
     RollerBall& ball = AddBallOn(floor, 200, RollerBall::LEFT);
-    Player& hero = HeroWalkingOn(floor, 100);
+    Player& hero = WorldBuilder::PlaceHeroOn(floor, 100);
     h.Step(64);
     EXPECT_EQ(ball._m_dMovementDirectionCoefficient, 1);
     EXPECT_EQ(ball._m_dForwardVelocity, 90);
@@ -246,7 +223,7 @@ TEST(StarBalls, OnlyABallWhoseRecordSaysSoKeepsRollingOnceTheCameraHasLeftIt) {
         SCOPED_TRACE(keepUpdating ? "keeps updating" : "stops");
         CharacterWorld w;
         TestSolid& floor = w.AddFloor(0, 448, 320);
-        RollerBall& ball = AddBall({100, 416}, RollerBall::RIGHT, 1, keepUpdating);
+        RollerBall& ball = w.world.AddStarBall({100, 416}, RollerBall::RIGHT, 1, keepUpdating);
         Character::HaveCharacterWalkOnSupport(floor, ball);
         ScrollingManager::Instance->SetCurrentUpperY(-1000);
         w.Step();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Code/App/WorldBuilder.h"
 #include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
@@ -40,29 +41,8 @@ class TouchControl : public ::testing::Test {
 protected:
     // The camera is kept at 0, so that screen and world points agree.
     void SetUp() override {
-        InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::IN_GAME);
-        ScrollingManager::Instance->_m_dAutoScrollRate = 0;
-    }
-
-    // An enabled floor 32 high.
-    LevelObject& AddFloor(const Vec2D& pos, double length, LevelObject::Draggability draggability,
-                          bool enabled = true) {
-        const int id = Objects().AddFloor(pos, draggability, true, length, false, BackgroundManager::HOUSE);
-        return Enable(id, enabled);
-    }
-    SpringBox& AddSpringBox(const Vec2D& pos, bool enabled = true) {
-        return static_cast<SpringBox&>(Enable(
-            Objects().AddSpringBox(pos, LevelObject::NOT_DRAGGABLE, true, SpringBox::NORMAL), enabled));
-    }
-    BreakableBlock& AddBreakableBlock(const Vec2D& pos) {
-        return static_cast<BreakableBlock&>(
-            Enable(Objects().AddBreakableBlock(pos, LevelObject::NOT_DRAGGABLE, true), true));
-    }
-    LevelObject& Enable(int id, bool enabled) {
-        LevelObject& object = *Objects().GetLevelObject(id);
-        object.SetEnabled(enabled, 0, true);
-        Objects().InitObjectsScrollInStatus();
-        return object;
+        WorldBuilder::EnterGame();
+        WorldBuilder::HoldCameraStill();
     }
 
     // A touch that starts, waits `frames` frames and ends at `end`.
@@ -83,16 +63,17 @@ protected:
     }
 
     GameHarness h;
+    WorldBuilder world;
 };
 
 TEST_F(TouchControl, GrabsTheNearestEnabledDraggableWithinReachAndTheLeftmostUnderTheFinger) {
     // x 100 to 164, y 200 to 232.
-    const LevelObject& floor = AddFloor({100, 200}, 64, LevelObject::HORIZONTAL);
-    AddFloor({100, 300}, 64, LevelObject::NOT_DRAGGABLE);
-    AddFloor({100, 400}, 64, LevelObject::FREE_MOVEMENT, false);
+    const LevelObject& floor = world.AddFloor({100, 200}, 64, {.drag = LevelObject::HORIZONTAL});
+    world.AddFloor({100, 300}, 64, {.drag = LevelObject::NOT_DRAGGABLE});
+    world.AddFloor({100, 400}, 64, {.drag = LevelObject::FREE_MOVEMENT, .enabled = false});
     // Two overlapping draggables: x 200 to 264 and x 220 to 284, both y 100 to 132.
-    const LevelObject& under = AddFloor({200, 100}, 64, LevelObject::VERTICAL);
-    const LevelObject& over = AddFloor({220, 100}, 64, LevelObject::VERTICAL);
+    const LevelObject& under = world.AddFloor({200, 100}, 64, {.drag = LevelObject::VERTICAL});
+    const LevelObject& over = world.AddFloor({220, 100}, 64, {.drag = LevelObject::VERTICAL});
 
     struct Case {
         std::string what;
@@ -115,7 +96,7 @@ TEST_F(TouchControl, GrabsTheNearestEnabledDraggableWithinReachAndTheLeftmostUnd
 }
 
 TEST_F(TouchControl, DragMovesTheHeldObjectAlongItsAxisAndTheFirstMovementFlagClears) {
-    LevelObject& floor = AddFloor({100, 200}, 64, LevelObject::HORIZONTAL);
+    LevelObject& floor = world.AddFloor({100, 200}, 64, {.drag = LevelObject::HORIZONTAL});
     h.Touch(TouchPhase::BEGAN, 120, 216);
     h.Step(1);
     EXPECT_EQ(Touches().GetTouchEventUser(), OMM::GAME);
@@ -137,7 +118,7 @@ TEST_F(TouchControl, DragMovesTheHeldObjectAlongItsAxisAndTheFirstMovementFlagCl
 
 TEST_F(TouchControl, ClipDraggingToScreenKeepsTheGroupWithinTheScreenWidth) {
     // x 251 to 315: 5 units from the right edge.
-    LevelObject& floor = AddFloor({251, 200}, 64, LevelObject::FREE_MOVEMENT);
+    LevelObject& floor = world.AddFloor({251, 200}, 64, {.drag = LevelObject::FREE_MOVEMENT});
     struct Case {
         Vec2D movement;
         Vec2D expected;
@@ -162,8 +143,8 @@ TEST_F(TouchControl, ClipDraggingToScreenKeepsTheGroupWithinTheScreenWidth) {
 }
 
 TEST_F(TouchControl, WhilePausedATouchGrabsNothingAndItsMovesDoNothing) {
-    LevelObject& floor = AddFloor({100, 200}, 64, LevelObject::HORIZONTAL);
-    SpringBox& spring = AddSpringBox({200, 200});
+    LevelObject& floor = world.AddFloor({100, 200}, 64, {.drag = LevelObject::HORIZONTAL});
+    SpringBox& spring = world.AddSpringBox({200, 200}, SpringBox::NORMAL);
     InGameScreen().m_bPauseToggleOn = true;
     h.Touch(TouchPhase::BEGAN, 120, 216);
     h.Step(1);
@@ -184,7 +165,7 @@ TEST_F(TouchControl, WhilePausedATouchGrabsNothingAndItsMovesDoNothing) {
 }
 
 TEST_F(TouchControl, ATouchIsATapWithin6Point01UnitsAndHalfASecondAndCountsOnceWithThePlatformsTap) {
-    SpringBox& spring = AddSpringBox({100, 200});
+    SpringBox& spring = world.AddSpringBox({100, 200}, SpringBox::NORMAL);
     struct Case {
         std::string what;
         double endDistance;
@@ -220,13 +201,13 @@ TEST_F(TouchControl, ATouchIsATapWithin6Point01UnitsAndHalfASecondAndCountsOnceW
 
 TEST_F(TouchControl, ATapReachesEverySpringBoxAndTheNearestBlockOnlyWhenNoSpringIsNearOrItLandsOnIt) {
     // Spring boxes at x 60 to 92 and 100 to 132, a block at x 140 to 172, all y 200 to 232.
-    SpringBox& farSpring = AddSpringBox({60, 200});
-    SpringBox& spring = AddSpringBox({100, 200});
-    BreakableBlock& block = AddBreakableBlock({140, 200});
+    SpringBox& farSpring = world.AddSpringBox({60, 200}, SpringBox::NORMAL);
+    SpringBox& spring = world.AddSpringBox({100, 200}, SpringBox::NORMAL);
+    BreakableBlock& block = world.AddBreakableBlock({140, 200});
     // Blocks alone at x 100 to 132 and 140 to 172, y 400 to 432; a disabled spring box beside them.
-    BreakableBlock& left = AddBreakableBlock({100, 400});
-    BreakableBlock& right = AddBreakableBlock({140, 400});
-    SpringBox& disabledSpring = AddSpringBox({60, 400}, false);
+    BreakableBlock& left = world.AddBreakableBlock({100, 400});
+    BreakableBlock& right = world.AddBreakableBlock({140, 400});
+    SpringBox& disabledSpring = world.AddSpringBox({60, 400}, SpringBox::NORMAL, {.enabled = false});
 
     struct Case {
         std::string what;
@@ -260,9 +241,9 @@ TEST_F(TouchControl, ATapReachesEverySpringBoxAndTheNearestBlockOnlyWhenNoSpring
 }
 
 TEST_F(TouchControl, AHoldEndsWhenItsObjectIsDestroyedOrFreedOrASecondTouchStarts) {
-    LevelObject& floor = AddFloor({100, 200}, 64, LevelObject::HORIZONTAL);
-    LevelObject& other = AddFloor({100, 300}, 64, LevelObject::HORIZONTAL);
-    SpringBox& spring = AddSpringBox({200, 400});
+    LevelObject& floor = world.AddFloor({100, 200}, 64, {.drag = LevelObject::HORIZONTAL});
+    LevelObject& other = world.AddFloor({100, 300}, 64, {.drag = LevelObject::HORIZONTAL});
+    SpringBox& spring = world.AddSpringBox({200, 400}, SpringBox::NORMAL);
 
     // Destroyed while held: the finger drags nothing unseen.
     h.Touch(TouchPhase::BEGAN, 120, 216);
@@ -291,7 +272,7 @@ TEST_F(TouchControl, AHoldEndsWhenItsObjectIsDestroyedOrFreedOrASecondTouchStart
 
     // A second start ends the open touch without a tap, though the first began on a spring box and
     // never moved.
-    const LevelObject& third = AddFloor({100, 100}, 64, LevelObject::HORIZONTAL);
+    const LevelObject& third = world.AddFloor({100, 100}, 64, {.drag = LevelObject::HORIZONTAL});
     h.Touch(TouchPhase::BEGAN, 216, 416);
     h.Step(1);
     h.Touch(TouchPhase::BEGAN, 120, 116);
@@ -306,7 +287,7 @@ TEST_F(TouchControl, AHoldEndsWhenItsObjectIsDestroyedOrFreedOrASecondTouchStart
 }
 
 TEST_F(TouchControl, AScreenSwitchDropsTheHold) {
-    const LevelObject& floor = AddFloor({100, 200}, 64, LevelObject::HORIZONTAL);
+    const LevelObject& floor = world.AddFloor({100, 200}, 64, {.drag = LevelObject::HORIZONTAL});
     h.Touch(TouchPhase::BEGAN, 120, 216);
     h.Step(1);
     ASSERT_EQ(Touches().GetCurrentlyManipulatedObjectID(), floor._m_nID);

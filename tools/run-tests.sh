@@ -1,19 +1,51 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and its tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test, then builds the benchmarks in a Release tree and runs
-# them briefly as a smoke check (no thresholds).
+# UndefinedBehaviorSanitizer, builds the benchmarks in a Release tree and runs them briefly as a
+# smoke check (no thresholds), then runs every test. Setup and build output go to logs under
+# build/logs, shown in full only when that step fails, so that the last lines printed are the
+# test summary. Exits non-zero when any step fails.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$here/tools/setup.sh"
 jobs="$(nproc)"
+logs="$here/build/logs"
+mkdir -p "$logs"
 
 export SDL_VIDEODRIVER=dummy
 export SDL_AUDIODRIVER=dummy
 
-cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON >/dev/null
-cmake --build "$here/build/test" -j"$jobs"
-(cd "$here/build/test" && ctest --output-on-failure --no-tests=error -j"$jobs")
+# Runs the command with its output in the named log; on failure shows the log and stops the script.
+step() {
+  local name="$1"
+  shift
+  local log="$logs/$name.log"
+  echo "$name (log: ${log#"$here"/})"
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log"
+    echo "FAILED: $name; its output is above and in $log" >&2
+    exit 1
+  fi
+}
 
-cmake -S "$here" -B "$here/build/bench" -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_BENCHMARKS=ON >/dev/null
-cmake --build "$here/build/bench" -j"$jobs" --target game_bench
-"$here/build/bench/tests/bench/game_bench" --smoke
+step setup "$here/tools/setup.sh"
+step configure-tests cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON
+step build-tests cmake --build "$here/build/test" -j"$jobs"
+step configure-bench cmake -S "$here" -B "$here/build/bench" -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF \
+  -DGAME_BENCHMARKS=ON
+step build-bench cmake --build "$here/build/bench" -j"$jobs" --target game_bench
+
+echo
+echo "== Benchmark smoke (a short run, no thresholds) =="
+bench_status=0
+"$here/build/bench/tests/bench/game_bench" --smoke || bench_status=$?
+if [ "$bench_status" -ne 0 ]; then
+  echo "FAILED: the benchmark smoke exited with $bench_status" >&2
+fi
+
+echo
+echo "== Tests =="
+test_status=0
+(cd "$here/build/test" && ctest --output-on-failure --no-tests=error -j"$jobs") || test_status=$?
+
+if [ "$bench_status" -ne 0 ] || [ "$test_status" -ne 0 ]; then
+  exit 1
+fi

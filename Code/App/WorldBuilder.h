@@ -1,0 +1,89 @@
+#pragma once
+// Builds a world by hand into the started game, for the scenes and the tests: the pieces the room
+// records will place later (floors, walls, ledges, ladders, blocks, star balls), each enabled at
+// once, and the hero put where the world needs him. After every operation the objects' scroll-in
+// state matches the camera, so the game may be stepped at any point; Finish also puts every
+// drawable where its object stands, as a loaded room would be shown.
+
+#include <memory>
+#include <utility>
+
+#include "Code/LevelObjects/LevelObject.h"
+#include "Code/Managers/BackgroundManager.h"
+#include "Code/Math/Vec2D.h"
+
+class BreakableBlock;
+class Character;
+class Floor;
+class Ladder;
+class Ledge;
+class Player;
+class RollerBall;
+class SpringBox;
+class Wall;
+
+// How one piece is made; the defaults are a fixed, enabled piece of the house theme. Outside the
+// builder, so that its defaults can serve as the builder's default arguments.
+struct WorldPiece {
+    LevelObject::Draggability drag = LevelObject::NOT_DRAGGABLE;
+    int theme = BackgroundManager::HOUSE;  // a BackgroundManager::BackgroundKind
+    bool enabled = true;
+};
+
+class WorldBuilder {
+public:
+    using Piece = WorldPiece;
+
+    // A world for movement alone may leave the drawables out.
+    explicit WorldBuilder(bool loadVisuals = true) : loadVisuals_(loadVisuals) {}
+
+    // The game screen is the current one.
+    static void EnterGame();
+    // The camera does not climb by itself, so screen and world points stay equal.
+    static void HoldCameraStill();
+
+    // x and y are the upper-left corner; a floor runs along x, a wall and a ladder along y.
+    Floor& AddFloor(const Vec2D& pos, double length, const Piece& piece = {});
+    Wall& AddWall(const Vec2D& pos, double height, const Piece& piece = {});
+    Ledge& AddLedge(const Vec2D& pos, double length, const Piece& piece = {});
+    Ladder& AddLadder(const Vec2D& pos, double height, const Piece& piece = {});
+    SpringBox& AddSpringBox(const Vec2D& pos, int flavor, const Piece& piece = {});
+    BreakableBlock& AddBreakableBlock(const Vec2D& pos, const Piece& piece = {});
+    // direction is a RollerBall::RollerBallDirection.
+    RollerBall& AddStarBall(const Vec2D& pos, int direction, double speedMultiplier = 1,
+                            bool keepUpdating = false);
+
+    // An object made elsewhere (a kind with no operation here), registered as it is: not enabled.
+    template <class T>
+    T& Register(std::unique_ptr<T> object) {
+        T& made = *object;
+        Register_(std::move(object));
+        return made;
+    }
+    // Enabled at once, with no fade.
+    static LevelObject& Enable(LevelObject& object, bool enabled = true);
+
+    // The character walking on the support, its left edge at x.
+    template <class C>
+    static C& PlaceOn(C& character, LevelObject& support, double x) {
+        PlaceOn_(character, support, x);
+        return character;
+    }
+    // The hero at pos, falling.
+    static Player& PlaceHero(const Vec2D& pos);
+    // The hero walking on the support, his left edge at x.
+    static Player& PlaceHeroOn(LevelObject& support, double x);
+    // The hero with his feet on feetY, walking the given way (+1 right, -1 left) at his own speed,
+    // whether or not something holds him there yet.
+    static Player& PlaceHeroWalking(double x, double feetY, double direction);
+
+    // Every drawable where its object stands, and the scroll-in state matching the camera.
+    static void Finish();
+
+private:
+    static void PlaceOn_(Character& character, LevelObject& support, double x);
+    void Register_(std::unique_ptr<LevelObject> object);
+    LevelObject& Made_(int id, const Piece& piece);
+
+    bool loadVisuals_;
+};
