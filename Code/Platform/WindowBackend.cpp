@@ -67,6 +67,7 @@ public:
     }
 
     ~WindowBackend() override {
+        ReportFrameStats_();
         drawer_.reset();  // its textures belong to the renderer
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
@@ -86,6 +87,9 @@ public:
             }
         }
         lastFrameMs_ = NowMs();
+        if (frames_++ == 0) {
+            firstFrameMs_ = lastFrameMs_;
+        }
     }
 
     void PollInput(std::vector<InputEvent>& out) override {
@@ -103,6 +107,7 @@ public:
         SDL_RenderClear(renderer_);
         drawer_->Draw(display, LetterboxMapping(w, h));
         SDL_RenderPresent(renderer_);
+        ++framesShown_;
     }
 
     bool SaveScreenshot(DisplayList& display, const std::string& pngPath) override {
@@ -115,6 +120,17 @@ public:
     MediaInfo& Media() override { return media_; }
 
 private:
+    // With DREAMCLIMB_FRAME_STATS set, the run ends with a line of frame counts for benchmark scripts.
+    void ReportFrameStats_() {
+        if (!SDL_getenv("DREAMCLIMB_FRAME_STATS")) {
+            return;
+        }
+        SDL_RendererInfo info;
+        const char* name = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?";
+        std::fprintf(stderr, "frame stats: frames %ld shown %ld seconds %.3f renderer %s\n", frames_,
+                     framesShown_, (lastFrameMs_ - firstFrameMs_) / 1000.0, name);
+    }
+
     // One pointer at a time: whichever of the mouse and a finger went down first owns the touch.
     enum class Pointer { NONE, MOUSE, FINGER };
 
@@ -221,6 +237,9 @@ private:
     double countsPerMs_;
     bool vsync_ = false;
     double lastFrameMs_ = 0;
+    double firstFrameMs_ = 0;
+    long frames_ = 0;
+    long framesShown_ = 0;
     int screenW_ = 0, screenH_ = 0;
     int windowW_ = 0, windowH_ = 0;
     ContentMapping inputMapping_;
