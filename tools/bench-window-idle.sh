@@ -2,13 +2,16 @@
 # Starts the game in a window on a virtual X server (Xvfb), leaves it idle on the main menu and reports
 # the share of one core that the game and the X server take, and the game's frames per second.
 #
-#   tools/bench-window-idle.sh [SECONDS]     (default 10, after 2 s to settle)
+#   tools/bench-window-idle.sh [SECONDS [GAME FLAGS...]]     (default 10 s, after 2 s to settle)
 #
+# Flags after the seconds go to the game, so a scene can be measured the same way (--scene walk).
 # It measures SDL's software and OpenGL renderers in turn; SDL_RENDER_DRIVER=NAME measures that one
 # only. GAME=path/to/game picks the binary; without it a Release build is made in build/bench-window.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-10}"
+shift || true
+gameFlags=("$@")
 settle=2
 
 if ! command -v Xvfb >/dev/null; then
@@ -58,7 +61,7 @@ ticks() {
 
 measure() {
     DISPLAY="$display" SDL_RENDER_DRIVER="$1" SDL_AUDIODRIVER=dummy DREAMCLIMB_FRAME_STATS=1 \
-        "$game" --documents "$tmp/documents" --seed 1 2>"$tmp/game.log" &
+        "$game" --documents "$tmp/documents" --seed 1 "${gameFlags[@]}" 2>"$tmp/game.log" &
     gpid=$!
 
     sleep "$settle"
@@ -85,13 +88,13 @@ measure() {
         cat "$tmp/game.log" >&2
         return 1
     fi
-    read -r _ _ _ frames _ shown _ runSeconds _ renderer <<<"$stats"
+    read -r _ _ _ frames _ shown _ runSeconds _ renderer _ refreshMs _ <<<"$stats"
 
     hz="$(getconf CLK_TCK)"
     awk -v t0="$t0" -v t1="$t1" -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v hz="$hz" \
-        -v frames="$frames" -v shown="$shown" -v run="$runSeconds" -v renderer="$renderer" 'BEGIN {
+        -v frames="$frames" -v shown="$shown" -v run="$runSeconds" -v renderer="$renderer" -v refresh="$refreshMs" -v what="${gameFlags[*]:-idle main menu}" 'BEGIN {
         wall = t1 - t0
-        printf "idle main menu in a window (Xvfb, renderer %s), %.1f s\n", renderer, wall
+        printf "%s in a window (Xvfb, renderer %s, display %.1f Hz), %.1f s\n", what, renderer, 1000 / refresh, wall
         printf "  game CPU      %5.1f%% of one core\n", 100 * g / hz / wall
         printf "  X server CPU  %5.1f%% of one core\n", 100 * x / hz / wall
         printf "  frames        %7.1f per second\n", frames / run

@@ -84,11 +84,16 @@ public:
     // does not wait, or nothing new to present): the rest of the display's interval is slept out here,
     // so the game still sees one frame per refresh and its clock steps by the real time between them.
     void BeginFrame() override {
-        const double wait = FrameWaitMs(NowMs() - frameStartMs_, refreshIntervalMs_);
+        const double now = NowMs();
+        const double wait = FrameWaitMs(now - frameStartMs_, refreshIntervalMs_);
         if (wait > 0) {
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+            // Counted from when the frame was due, so that oversleeping is taken off the next wait
+            // rather than slowing every frame down a little.
+            frameStartMs_ = now + wait;
+        } else {
+            frameStartMs_ = now;
         }
-        frameStartMs_ = NowMs();
         if (frames_++ == 0) {
             firstFrameMs_ = frameStartMs_;
         }
