@@ -525,6 +525,7 @@ struct ChangeFixture {
 TEST(DisplayListChanges, EveryOperationThatChangesThePictureCountsAChange) {
     ChangeFixture f;
     DisplayList& l = f.list;
+    const SheetInfo spark{"Textures/Spark.png", 8, 8, 4, 32, 8};
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -533,7 +534,7 @@ TEST(DisplayListChanges, EveryOperationThatChangesThePictureCountsAChange) {
         {"NewGroup", [&] { l.NewGroup(); }},
         {"NewImage", [&] { l.NewImage("Textures/Box.png", 1, 1); }},
         {"NewText", [&] { l.NewText("x", 0, 0, "", 10); }},
-        {"NewSheet", [&] { l.NewSheet(SheetInfo{"Textures/Spark.png", 8, 8, 4, 32, 8}); }},
+        {"NewSheet", [&] { l.NewSheet(spark); }},
         {"NewSheetSprite", [&] { l.NewSheetSprite(f.sheet, {Frames2To8(0, false)}); }},
         {"InsertFront", [&] { l.InsertFront(f.group, f.image); }},
         {"InsertFront again", [&] { l.InsertFront(f.group, f.other); }},

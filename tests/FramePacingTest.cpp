@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -17,9 +16,15 @@ TEST(FramePacing, RefreshIntervalFromTheDisplayOrSixtyHertz) {
         double intervalMs;
     };
     const std::vector<Case> cases = {
-        {60, 1000.0 / 60}, {144, 1000.0 / 144}, {50, 20}, {24, 1000.0 / 24},
+        {60, 1000.0 / 60},
+        {144, 1000.0 / 144},
+        {50, 20},
+        {24, 1000.0 / 24},
         {0, 1000.0 / 60},  // unknown
-        {-1, 1000.0 / 60}, {1, 1000.0 / 60}, {23, 1000.0 / 60},  // placeholders, not displays
+        // Placeholders, not displays.
+        {-1, 1000.0 / 60},
+        {1, 1000.0 / 60},
+        {23, 1000.0 / 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hz);
@@ -41,7 +46,7 @@ TEST(FramePacing, AnEarlyFrameWaitsOutTheIntervalAndAHeldOneWaitsNothing) {
         {14.9, sixty, sixty - 14.9},  // just under the margin
         {15.1, sixty, 0},             // a display that waits, a little early
         {sixty, sixty, 0},
-        {40, sixty, 0},  // a slow frame is not made slower
+        {40, sixty, 0},      // a slow frame is not made slower
         {-5, sixty, sixty},  // a clock that stepped back: the frame just started
         {kInf, sixty, 0},    // the first frame
         {kNaN, sixty, 0},

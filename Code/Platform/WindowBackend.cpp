@@ -142,8 +142,8 @@ private:
         SDL_RendererInfo info;
         const char* name = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?";
         std::fprintf(stderr, "frame stats: frames %ld shown %ld seconds %.3f renderer %s refresh %.2f ms\n",
-                     frames_, framesShown_, frames_ > 0 ? (frameStartMs_ - firstFrameMs_) / 1000.0 : 0.0, name,
-                     refreshIntervalMs_);
+                     frames_, framesShown_, frames_ > 0 ? (frameStartMs_ - firstFrameMs_) / 1000.0 : 0.0,
+                     name, refreshIntervalMs_);
     }
 
     void UpdateRefreshInterval_() {
