@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -501,4 +502,169 @@ TEST(DisplayListSheets, RemovedSpritesNeverEnd) {
     f.list.Remove(group);
     f.list.AdvanceAnimations(1000, ended);
     EXPECT_TRUE(ended.empty());
+}
+
+namespace {
+
+// A list with one of each kind, so that every operation has something to act on.
+struct ChangeFixture {
+    FakeMedia media;
+    DisplayList list{&media};
+    int sheet = list.NewSheet(SheetInfo{"Textures/Hero.png", 32, 48, 16, 128, 192});
+    int mask = list.NewMask("Masks/Window.png");
+    NodeId group = list.NewGroup();
+    NodeId image = list.NewImage("Textures/Box.png", 48, 32);
+    NodeId other = list.NewImage("Textures/Box.png", 48, 32);
+    NodeId text = list.NewText("Level 1", 10, 20, "", 12);
+    NodeId sprite = list.NewSheetSprite(sheet, {Frames2To8(0, false)});
+};
+
+}  // namespace
+
+// A window draws only when the count moved, so a change that misses it is a picture left stale.
+TEST(DisplayListChanges, EveryOperationThatChangesThePictureCountsAChange) {
+    ChangeFixture f;
+    DisplayList& l = f.list;
+    const SheetInfo spark{"Textures/Spark.png", 8, 8, 4, 32, 8};
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"NewGroup", [&] { l.NewGroup(); }},
+        {"NewImage", [&] { l.NewImage("Textures/Box.png", 1, 1); }},
+        {"NewText", [&] { l.NewText("x", 0, 0, "", 10); }},
+        {"NewSheet", [&] { l.NewSheet(spark); }},
+        {"NewSheetSprite", [&] { l.NewSheetSprite(f.sheet, {Frames2To8(0, false)}); }},
+        {"InsertFront", [&] { l.InsertFront(f.group, f.image); }},
+        {"InsertFront again", [&] { l.InsertFront(f.group, f.other); }},
+        {"ToBack", [&] { l.ToBack(f.other); }},
+        {"ToFront", [&] { l.ToFront(f.other); }},
+        {"SetPosition", [&] { l.SetPosition(f.image, 5, 6); }},
+        {"SetPosition y only", [&] { l.SetPosition(f.image, 5, 7); }},
+        {"SetX", [&] { l.SetX(f.image, 8); }},
+        {"SetY", [&] { l.SetY(f.image, 9); }},
+        {"SetX of a group", [&] { l.SetX(f.group, 3); }},
+        {"SetRotation", [&] { l.SetRotation(f.image, 90); }},
+        {"SetScale", [&] { l.SetScale(f.image, 1, -1); }},
+        {"SetAlpha", [&] { l.SetAlpha(f.image, 0.5); }},
+        {"SetFillColor", [&] { l.SetFillColor(f.image, 255, 255, 255, 128); }},
+        {"SetVisible", [&] { l.SetVisible(f.image, false); }},
+        {"SetMask", [&] { l.SetMask(f.image, f.mask); }},
+        {"SetMaskOffset", [&] { l.SetMaskOffset(f.image, 0, 4); }},
+        {"SetMaskScale", [&] { l.SetMaskScale(f.image, 2, 1); }},
+        {"SetText", [&] { l.SetText(f.text, "Level 2"); }},
+        {"SetSequence", [&] { l.SetSequence(f.sprite, "run"); }},
+        {"Play", [&] { l.Play(f.sprite); }},
+        {"SetTimeScale", [&] { l.SetTimeScale(f.sprite, 2); }},
+        {"Pause", [&] { l.Pause(f.sprite); }},
+        {"Remove", [&] { l.Remove(f.other); }},
+        {"Remove a group", [&] { l.Remove(f.group); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = l.ChangeCount();
+        c.change();
+        EXPECT_GT(l.ChangeCount(), before);
+    }
+    // A new mask goes into the table; the fixture's mask file is already there.
+    FakeMedia media;
+    DisplayList fresh(&media);
+    const uint64_t before = fresh.ChangeCount();
+    ASSERT_NE(fresh.NewMask("Masks/Window.png"), 0);
+    EXPECT_GT(fresh.ChangeCount(), before);
+}
+
+TEST(DisplayListChanges, ReadsRewritesAndRefusedCallsCountNothing) {
+    ChangeFixture f;
+    DisplayList& l = f.list;
+    l.InsertFront(f.group, f.image);
+    l.SetPosition(f.image, 5, 6);
+    l.SetAlpha(f.image, 2);  // stored as 1
+    l.SetMask(f.image, f.mask);
+    l.SetSequence(f.sprite, "run");
+    l.Play(f.sprite);
+    const NodeId removed = l.NewImage("Textures/Box.png", 1, 1);
+    l.Remove(removed);
+    const uint64_t before = l.ChangeCount();
+
+    // Reads.
+    l.Get(f.image);
+    l.Exists(f.image);
+    l.GetX(f.image);
+    l.GetY(f.image);
+    l.GetRotation(f.image);
+    l.GetXScale(f.image);
+    l.GetYScale(f.image);
+    l.GetAlpha(f.image);
+    l.GetVisible(f.image);
+    l.GetText(f.text);
+    l.GetTextWidth(f.text);
+    l.GetTextHeight(f.text);
+    l.IsPlaying(f.sprite);
+    l.GetFrame(f.sprite);
+    l.GetSheet(f.sheet);
+    l.GetMask(f.mask);
+    l.NumChildren(f.group);
+    l.ProbeImage("Textures/Box.png");
+    l.ForEachChild(l.Stage(), [](NodeId, const Node&) {});
+    // The values already held.
+    l.SetPosition(f.image, 5, 6);
+    l.SetX(f.image, 5);
+    l.SetAlpha(f.image, 1);
+    l.SetScale(f.image, 1, 1);
+    l.SetRotation(f.image, 0);
+    l.SetFillColor(f.image, 255, 255, 255, 255);
+    l.SetVisible(f.image, true);
+    l.SetMask(f.image, f.mask);
+    l.SetMaskOffset(f.image, 0, 0);
+    l.SetMaskScale(f.image, 1, 1);
+    l.SetText(f.text, "Level 1");
+    l.Play(f.sprite);
+    l.SetTimeScale(f.sprite, 1);
+    l.ToFront(f.image);  // already the group's only child
+    l.ToBack(f.image);
+    // Tables that already hold the file.
+    EXPECT_EQ(l.NewSheet(SheetInfo{"Textures/Hero.png", 1, 1, 1, 1, 1}), f.sheet);
+    EXPECT_EQ(l.NewMask("Masks/Window.png"), f.mask);
+    // Refused or aimed at nothing.
+    l.SetX(removed, 99);
+    l.Remove(removed);
+    l.Remove(l.Stage());
+    l.InsertFront(f.image, f.text);  // an image holds no children
+    l.InsertFront(f.group, f.group);
+    l.SetMask(f.group, f.mask);
+    l.SetMask(f.image, 42);
+    l.SetText(f.image, "not a text");
+    l.SetSequence(f.sprite, "nope");
+    l.SetSequence(f.image, "run");
+    l.NewSheetSprite(42, {Frames2To8(0, false)});
+    l.NewMask("Masks/Missing.png");
+
+    EXPECT_EQ(l.ChangeCount(), before);
+}
+
+TEST(DisplayListChanges, AnimationCountsOnlyWhenAFrameTurnsOrASequenceEnds) {
+    SheetFixture f;
+    const NodeId sprite = f.Playing(Frames2To8(1, false));  // 50 ms per frame, one pass
+    const NodeId paused = f.Playing(Frames2To8(0, false));
+    f.list.Pause(paused);
+    std::vector<NodeId> ended;
+
+    uint64_t before = f.list.ChangeCount();
+    f.list.AdvanceAnimations(30, ended);  // still frame 2
+    EXPECT_EQ(f.list.ChangeCount(), before);
+    f.list.AdvanceAnimations(30, ended);  // frame 3
+    EXPECT_GT(f.list.ChangeCount(), before);
+
+    f.list.AdvanceAnimations(280, ended);  // 340 ms: on the last frame, not yet ended
+    ASSERT_TRUE(ended.empty());
+    before = f.list.ChangeCount();
+    f.list.AdvanceAnimations(20, ended);  // ends resting on the frame it already shows
+    EXPECT_EQ(ended, std::vector<NodeId>{sprite});
+    EXPECT_GT(f.list.ChangeCount(), before);
+
+    before = f.list.ChangeCount();
+    f.list.AdvanceAnimations(1000, ended);  // one ended, one paused: nothing moves
+    EXPECT_EQ(f.list.ChangeCount(), before);
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -513,6 +514,64 @@ TEST_F(PlatformRenderWindow, TranslatesInputToContentUnits) {
     };
     EXPECT_EQ(gotKeys, wantKeys);
     EXPECT_EQ(exits, 1);
+}
+
+// An idle screen must not cost a frame's drawing every refresh, yet a window that lost its picture
+// gets it back.
+TEST_F(PlatformRenderWindow, DrawsOnlyWhenTheListChangedOrTheWindowLostItsPicture) {
+    std::string error;
+    auto platform = CreateWindowPlatform(Config(), error);
+    ASSERT_TRUE(platform) << error;
+    DisplayList& d = platform->Display();
+    const NodeId group = d.NewGroup();
+    const Backend& backend = platform->GetBackend();
+    for (int i = 0; i < 3; ++i) {
+        platform->RunFrame();  // the first picture, and whatever the window's start-up asks for
+    }
+    const long settled = backend.FramesShown();
+    EXPECT_GE(settled, 1);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        long newPictures;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, 0},
+        {"a move", [&] { d.SetPosition(group, 50, 50); }, 1},
+        {"the same position again", [&] { d.SetPosition(group, 50, 50); }, 0},
+        {"exposed", [] { PushTestInput(TestInput::EXPOSED); }, 1},
+        {"resized", [] { PushTestInput(TestInput::SIZE_CHANGED, 480, 720); }, 1},
+        {"a new object", [&] { d.NewGroup(); }, 1},
+    };
+    long shown = settled;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        platform->RunFrame();
+        platform->RunFrame();  // the picture stays: one draw per change, not one per frame
+        EXPECT_EQ(backend.FramesShown(), shown + step.newPictures);
+        shown = backend.FramesShown();
+    }
+}
+
+// The dummy driver's present returns at once, and unchanged frames present nothing: the frame loop
+// itself must hold to the display's rate (60 Hz here) rather than spin.
+TEST_F(PlatformRenderWindow, FramesKeepToTheDisplayRateWhenPresentsReturnAtOnce) {
+    std::string error;
+    auto platform = CreateWindowPlatform(Config(), error);
+    ASSERT_TRUE(platform) << error;
+    const NodeId group = platform->Display().NewGroup();
+    platform->RunFrame();
+    constexpr int kFrames = 6;
+    const double start = platform->GetTimerMs();
+    for (int i = 0; i < kFrames; ++i) {
+        if (i % 2 == 0) {
+            platform->Display().SetX(group, i);  // every other frame draws
+        }
+        platform->RunFrame();
+    }
+    EXPECT_GE(platform->GetTimerMs() - start, kFrames * 0.9 * 1000.0 / 60);
 }
 
 TEST_F(PlatformRenderWindow, PresentsAndSavesAtWindowSize) {

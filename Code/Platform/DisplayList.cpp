@@ -39,6 +39,7 @@ NodeId DisplayList::NewNode_(NodeKind kind) {
     node.generation = generation;
     node.alive = true;
     ++liveCount_;
+    ++changeCount_;
 
     const NodeId id{index, generation};
     if (stage_) {
@@ -75,6 +76,7 @@ int DisplayList::NewSheet(const SheetInfo& info) {
         }
     }
     sheets_.push_back(info);
+    ++changeCount_;
     return static_cast<int>(sheets_.size() - 1);
 }
 
@@ -130,6 +132,7 @@ int DisplayList::NewMask(const std::string& file) {
     }
     info->file = file;
     masks_.push_back(*info);
+    ++changeCount_;
     return static_cast<int>(masks_.size() - 1);
 }
 
@@ -152,13 +155,13 @@ const Node* DisplayList::Get(NodeId id) const {
     return Exists(id) ? &nodes_[id.index] : nullptr;
 }
 
-Node* DisplayList::GetMutable(NodeId id) {
+Node* DisplayList::GetMutable_(NodeId id) {
     return Exists(id) ? &nodes_[id.index] : nullptr;
 }
 
 void DisplayList::Detach_(NodeId id) {
     Node& node = nodes_[id.index];
-    if (Node* parent = GetMutable(node.parent)) {
+    if (Node* parent = GetMutable_(node.parent)) {
         std::erase(parent->children, id);
     }
     node.parent = NodeId{};
@@ -179,6 +182,7 @@ void DisplayList::InsertFront(NodeId group, NodeId obj) {
     Detach_(obj);
     nodes_[obj.index].parent = group;
     nodes_[group.index].children.push_back(obj);
+    ++changeCount_;
 }
 
 void DisplayList::ToFront(NodeId obj) {
@@ -186,13 +190,16 @@ void DisplayList::ToFront(NodeId obj) {
     if (node == nullptr) {
         return;
     }
-    Node* parent = GetMutable(node->parent);
+    Node* parent = GetMutable_(node->parent);
     if (parent == nullptr) {
         return;
     }
     std::vector<NodeId>& siblings = parent->children;
     const auto it = std::find(siblings.begin(), siblings.end(), obj);
-    std::rotate(it, it + 1, siblings.end());
+    if (it + 1 != siblings.end()) {
+        std::rotate(it, it + 1, siblings.end());
+        ++changeCount_;
+    }
 }
 
 void DisplayList::ToBack(NodeId obj) {
@@ -200,13 +207,16 @@ void DisplayList::ToBack(NodeId obj) {
     if (node == nullptr) {
         return;
     }
-    Node* parent = GetMutable(node->parent);
+    Node* parent = GetMutable_(node->parent);
     if (parent == nullptr) {
         return;
     }
     std::vector<NodeId>& siblings = parent->children;
     const auto it = std::find(siblings.begin(), siblings.end(), obj);
-    std::rotate(siblings.begin(), it, it + 1);
+    if (it != siblings.begin()) {
+        std::rotate(siblings.begin(), it, it + 1);
+        ++changeCount_;
+    }
 }
 
 void DisplayList::Remove(NodeId obj) {
@@ -216,6 +226,7 @@ void DisplayList::Remove(NodeId obj) {
     }
     Detach_(obj);
     RemoveRecursive_(obj);
+    ++changeCount_;
 }
 
 void DisplayList::RemoveRecursive_(NodeId id) {
@@ -244,21 +255,21 @@ int DisplayList::NumChildren(NodeId group) const {
 }
 
 void DisplayList::SetPosition(NodeId id, double x, double y) {
-    if (Node* node = GetMutable(id)) {
-        node->x = x;
-        node->y = y;
+    if (Node* node = GetMutable_(id)) {
+        Assign_(node->x, x);
+        Assign_(node->y, y);
     }
 }
 
 void DisplayList::SetX(NodeId id, double x) {
-    if (Node* node = GetMutable(id)) {
-        node->x = x;
+    if (Node* node = GetMutable_(id)) {
+        Assign_(node->x, x);
     }
 }
 
 void DisplayList::SetY(NodeId id, double y) {
-    if (Node* node = GetMutable(id)) {
-        node->y = y;
+    if (Node* node = GetMutable_(id)) {
+        Assign_(node->y, y);
     }
 }
 
@@ -273,8 +284,8 @@ double DisplayList::GetY(NodeId id) const {
 }
 
 void DisplayList::SetRotation(NodeId id, double degrees) {
-    if (Node* node = GetMutable(id)) {
-        node->rotation = degrees;
+    if (Node* node = GetMutable_(id)) {
+        Assign_(node->rotation, degrees);
     }
 }
 
@@ -284,9 +295,9 @@ double DisplayList::GetRotation(NodeId id) const {
 }
 
 void DisplayList::SetScale(NodeId id, double sx, double sy) {
-    if (Node* node = GetMutable(id)) {
-        node->xScale = sx;
-        node->yScale = sy;
+    if (Node* node = GetMutable_(id)) {
+        Assign_(node->xScale, sx);
+        Assign_(node->yScale, sy);
     }
 }
 
@@ -301,9 +312,9 @@ double DisplayList::GetYScale(NodeId id) const {
 }
 
 void DisplayList::SetAlpha(NodeId id, double alpha) {
-    if (Node* node = GetMutable(id)) {
+    if (Node* node = GetMutable_(id)) {
         // Written so that NaN lands on 0 too: a renderer must never see it.
-        node->alpha = alpha >= 0 ? std::min(alpha, 1.0) : 0.0;
+        Assign_(node->alpha, alpha >= 0 ? std::min(alpha, 1.0) : 0.0);
     }
 }
 
@@ -313,17 +324,17 @@ double DisplayList::GetAlpha(NodeId id) const {
 }
 
 void DisplayList::SetFillColor(NodeId id, double r, double g, double b, double a) {
-    if (Node* node = GetMutable(id)) {
-        node->r = r;
-        node->g = g;
-        node->b = b;
-        node->a = a;
+    if (Node* node = GetMutable_(id)) {
+        Assign_(node->r, r);
+        Assign_(node->g, g);
+        Assign_(node->b, b);
+        Assign_(node->a, a);
     }
 }
 
 void DisplayList::SetVisible(NodeId id, bool visible) {
-    if (Node* node = GetMutable(id)) {
-        node->visible = visible;
+    if (Node* node = GetMutable_(id)) {
+        Assign_(node->visible, visible);
     }
 }
 
@@ -334,40 +345,44 @@ bool DisplayList::GetVisible(NodeId id) const {
 }
 
 void DisplayList::SetMask(NodeId id, int mask) {
-    Node* node = GetMutable(id);
+    Node* node = GetMutable_(id);
     if (node == nullptr || node->kind == NodeKind::GROUP) {
         return;
     }
     if (mask != 0 && GetMask(mask) == nullptr) {
         return;
     }
-    node->mask = mask;
+    Assign_(node->mask, mask);
 }
 
 void DisplayList::SetMaskOffset(NodeId id, double x, double y) {
-    Node* node = GetMutable(id);
+    Node* node = GetMutable_(id);
     if (node == nullptr || node->kind == NodeKind::GROUP) {
         return;
     }
-    node->maskX = x;
-    node->maskY = y;
+    Assign_(node->maskX, x);
+    Assign_(node->maskY, y);
 }
 
 void DisplayList::SetMaskScale(NodeId id, double sx, double sy) {
-    Node* node = GetMutable(id);
+    Node* node = GetMutable_(id);
     if (node == nullptr || node->kind == NodeKind::GROUP) {
         return;
     }
-    node->maskXScale = sx;
-    node->maskYScale = sy;
+    Assign_(node->maskXScale, sx);
+    Assign_(node->maskYScale, sy);
 }
 
 void DisplayList::SetText(NodeId id, const std::string& text) {
-    Node* node = GetMutable(id);
+    Node* node = GetMutable_(id);
     if (node == nullptr || node->kind != NodeKind::TEXT) {
         return;
     }
+    if (node->text == text) {
+        return;
+    }
     node->text = text;
+    ++changeCount_;
     node->textWidth = media_ != nullptr ? media_->MeasureText(text, node->font, node->fontSize) : 0;
 }
 
@@ -390,7 +405,7 @@ double DisplayList::GetTextHeight(NodeId id) const {
 }
 
 void DisplayList::SetSequence(NodeId id, const std::string& name) {
-    Node* node = GetMutable(id);
+    Node* node = GetMutable_(id);
     if (node == nullptr || node->kind != NodeKind::SHEET) {
         return;
     }
@@ -402,35 +417,36 @@ void DisplayList::SetSequence(NodeId id, const std::string& name) {
             node->finished = false;
             node->elapsedMs = 0;
             node->frame = node->sequences[i].firstFrame;
+            ++changeCount_;
             return;
         }
     }
 }
 
 void DisplayList::Play(NodeId id) {
-    Node* node = GetMutable(id);
+    Node* node = GetMutable_(id);
     // With no sequence there is nothing to play; a finished one stays on its resting frame, so a
     // resume after the end cannot report the end a second time.
     if (node == nullptr || node->kind != NodeKind::SHEET || node->sequence < 0 || node->finished) {
         return;
     }
-    node->playing = true;
+    Assign_(node->playing, true);
 }
 
 void DisplayList::Pause(NodeId id) {
-    Node* node = GetMutable(id);
+    Node* node = GetMutable_(id);
     if (node == nullptr || node->kind != NodeKind::SHEET) {
         return;
     }
-    node->playing = false;
+    Assign_(node->playing, false);
 }
 
 void DisplayList::SetTimeScale(NodeId id, double scale) {
-    Node* node = GetMutable(id);
+    Node* node = GetMutable_(id);
     if (node == nullptr || node->kind != NodeKind::SHEET) {
         return;
     }
-    node->timeScale = scale;
+    Assign_(node->timeScale, scale);
 }
 
 bool DisplayList::IsPlaying(NodeId id) const {
@@ -480,8 +496,9 @@ void DisplayList::AdvanceAnimations(double ms, std::vector<NodeId>& ended) {
         // Time only runs forward: a negative scale holds the sprite like a scale of 0.
         node.elapsedMs += realMs * std::max(0.0, node.timeScale);
         bool finished = false;
-        node.frame = FrameAt_(seq, node.elapsedMs, &finished);
+        Assign_(node.frame, FrameAt_(seq, node.elapsedMs, &finished));
         if (finished) {
+            ++changeCount_;
             node.playing = false;
             node.finished = true;
             ended.push_back(id);

@@ -134,7 +134,11 @@ public:
     bool Exists(NodeId id) const;
     // Nothing for a removed object. The pointer is good until the next object is made.
     const Node* Get(NodeId id) const;
-    Node* GetMutable(NodeId id);
+
+    // Grows with every change to what would be drawn: new, moved and removed objects, any property
+    // set to a new value, a sheet sprite turning to another frame. A window that finds it unchanged
+    // since its last picture need not draw again. Reads and writes of the value already held leave it.
+    uint64_t ChangeCount() const { return changeCount_; }
 
     // Tree.
     void InsertFront(NodeId group, NodeId obj);  // takes obj out of its previous group
@@ -187,6 +191,16 @@ public:
     void ForEachChild(NodeId group, const std::function<void(NodeId, const Node&)>& fn) const;
 
 private:
+    // Writable access stays inside, so that no change can pass by the change count.
+    Node* GetMutable_(NodeId id);
+    // Stores value in field, counting a change when it differs.
+    template <typename T>
+    void Assign_(T& field, const T& value) {
+        if (!(field == value)) {
+            field = value;
+            ++changeCount_;
+        }
+    }
     NodeId NewNode_(NodeKind kind);
     void Detach_(NodeId id);
     void RemoveRecursive_(NodeId id);
@@ -200,6 +214,7 @@ private:
     std::vector<SheetInfo> sheets_;  // index 0 unused
     std::vector<MaskInfo> masks_;    // index 0 unused
     std::vector<NodeId> sheetSprites_;
+    uint64_t changeCount_ = 0;
 };
 
 }  // namespace plat

@@ -81,6 +81,8 @@ public:
     virtual void PollInput(std::vector<InputEvent>& out) = 0;
     // Draws the display list (a window presents it; headless does nothing until a screenshot).
     virtual void Present(DisplayList& display) = 0;
+    // Pictures a window actually drew and showed; it skips frames in which nothing changed.
+    virtual long FramesShown() const { return 0; }
     virtual bool SaveScreenshot(DisplayList& display, const std::string& pngPath) = 0;
     virtual MediaInfo& Media() = 0;
 };

@@ -97,6 +97,16 @@ bool PushTestInput(TestInput kind, double x, double y, int64_t fingerId) {
             ev.type = SDL_WINDOWEVENT;
             ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
             break;
+        case TestInput::EXPOSED:
+            ev.type = SDL_WINDOWEVENT;
+            ev.window.event = SDL_WINDOWEVENT_EXPOSED;
+            break;
+        case TestInput::SIZE_CHANGED:
+            ev.type = SDL_WINDOWEVENT;
+            ev.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+            ev.window.data1 = int(x);
+            ev.window.data2 = int(y);
+            break;
         case TestInput::QUIT:
             ev.type = SDL_QUIT;
             break;

@@ -36,6 +36,8 @@ enum class TestInput {
     FINGER_MOVE,
     FINGER_UP,
     FOCUS_LOST,
+    EXPOSED,       // the window must be drawn again
+    SIZE_CHANGED,  // x by y window pixels, as reported; the window keeps its real size
     QUIT
 };
 bool PushTestInput(TestInput kind, double x = 0, double y = 0, int64_t fingerId = 1);

@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <thread>
 
+#include "Code/Platform/FramePacing.h"
 #include "Code/Platform/Platform.h"
 #include "Code/Platform/Renderer.h"
 #include "Code/Platform/SdlMedia.h"
@@ -20,8 +24,6 @@ namespace {
 
 constexpr int kStartWidth = 480, kStartHeight = 720;  // window pixels
 constexpr const char* kTitle = "Dream Climb";
-// Without vsync (software renderers, the dummy driver) frames are paced to this instead of spinning.
-constexpr double kFallbackFrameMs = 1000.0 / 60.0;
 
 std::string KeyName(SDL_Keycode key) {
     switch (key) {
@@ -60,13 +62,13 @@ public:
           drawer_(std::make_unique<Renderer>(renderer, media_)),
           startCounter_(SDL_GetPerformanceCounter()),
           countsPerMs_(double(SDL_GetPerformanceFrequency()) / 1000.0) {
-        SDL_RendererInfo info;
-        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        UpdateRefreshInterval_();
         SDL_GetRendererOutputSize(renderer_, &screenW_, &screenH_);
         UpdateInputMapping_();
     }
 
     ~WindowBackend() override {
+        ReportFrameStats_();
         drawer_.reset();  // its textures belong to the renderer
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
@@ -78,14 +80,23 @@ public:
     int ScreenHeight() const override { return screenH_; }
     double NowMs() override { return double(SDL_GetPerformanceCounter() - startCounter_) / countsPerMs_; }
 
+    // The frame before this one may have returned from its present at once (a renderer whose vsync
+    // does not wait, or nothing new to present): the rest of the display's interval is slept out here,
+    // so the game still sees one frame per refresh and its clock steps by the real time between them.
     void BeginFrame() override {
-        if (!vsync_) {
-            const double wait = lastFrameMs_ + kFallbackFrameMs - NowMs();
-            if (wait > 0) {
-                SDL_Delay(Uint32(wait));
-            }
+        const double now = NowMs();
+        const double wait = FrameWaitMs(now - frameStartMs_, refreshIntervalMs_);
+        if (wait > 0) {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+            // Counted from when the frame was due, so that oversleeping is taken off the next wait
+            // rather than slowing every frame down a little.
+            frameStartMs_ = now + wait;
+        } else {
+            frameStartMs_ = now;
         }
-        lastFrameMs_ = NowMs();
+        if (frames_++ == 0) {
+            firstFrameMs_ = frameStartMs_;
+        }
     }
 
     void PollInput(std::vector<InputEvent>& out) override {
@@ -95,7 +106,13 @@ public:
         }
     }
 
+    // An unchanged list draws what the window already shows, unless the window lost its picture.
     void Present(DisplayList& display) override {
+        if (!redraw_ && display.ChangeCount() == shownChangeCount_) {
+            return;
+        }
+        redraw_ = false;
+        shownChangeCount_ = display.ChangeCount();
         int w = 0;
         int h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -103,6 +120,7 @@ public:
         SDL_RenderClear(renderer_);
         drawer_->Draw(display, LetterboxMapping(w, h));
         SDL_RenderPresent(renderer_);
+        ++framesShown_;
     }
 
     bool SaveScreenshot(DisplayList& display, const std::string& pngPath) override {
@@ -113,8 +131,28 @@ public:
     }
 
     MediaInfo& Media() override { return media_; }
+    long FramesShown() const override { return framesShown_; }
 
 private:
+    // With DREAMCLIMB_FRAME_STATS set, the run ends with a line of frame counts for benchmark scripts.
+    void ReportFrameStats_() {
+        if (!SDL_getenv("DREAMCLIMB_FRAME_STATS")) {
+            return;
+        }
+        SDL_RendererInfo info;
+        const char* name = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?";
+        std::fprintf(stderr, "frame stats: frames %ld shown %ld seconds %.3f renderer %s refresh %.2f ms\n",
+                     frames_, framesShown_, frames_ > 0 ? (frameStartMs_ - firstFrameMs_) / 1000.0 : 0.0,
+                     name, refreshIntervalMs_);
+    }
+
+    void UpdateRefreshInterval_() {
+        SDL_DisplayMode mode;
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        const bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+        refreshIntervalMs_ = RefreshIntervalMs(known ? mode.refresh_rate : 0);
+    }
+
     // One pointer at a time: whichever of the mouse and a finger went down first owns the touch.
     enum class Pointer { NONE, MOUSE, FINGER };
 
@@ -179,6 +217,12 @@ private:
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     UpdateInputMapping_();
+                    redraw_ = true;
+                } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    redraw_ = true;
+                } else if (ev.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                    UpdateRefreshInterval_();
+                    redraw_ = true;
                 } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointer_ != Pointer::NONE) {
                     // The release will go to another window; the game must not wait for it.
                     pointer_ = Pointer::NONE;
@@ -201,6 +245,10 @@ private:
                     }
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                redraw_ = true;
+                break;
             case SDL_QUIT: {
                 InputEvent quit;
                 quit.kind = InputEvent::SYSTEM;
@@ -219,8 +267,14 @@ private:
     std::unique_ptr<Renderer> drawer_;
     Uint64 startCounter_;
     double countsPerMs_;
-    bool vsync_ = false;
-    double lastFrameMs_ = 0;
+    double refreshIntervalMs_ = 0;
+    // The first frame waits for nothing.
+    double frameStartMs_ = -std::numeric_limits<double>::infinity();
+    double firstFrameMs_ = 0;
+    uint64_t shownChangeCount_ = 0;
+    bool redraw_ = true;
+    long frames_ = 0;
+    long framesShown_ = 0;
     int screenW_ = 0, screenH_ = 0;
     int windowW_ = 0, windowH_ = 0;
     ContentMapping inputMapping_;
