@@ -60,14 +60,34 @@ TEST(ObjectKinds, EveryKindWithArtFollowsAMoveOnceAndLeavesNothingShownWhenFreed
         std::function<int()> add;
     };
     const std::vector<Case> cases = {
-        {"floor", [&] { return objects.AddFloor({40, 200}, LO::HORIZONTAL, true, 80, false, BK::HOUSE); }},
-        {"wall", [&] { return objects.AddWall({40, 200}, LO::VERTICAL, true, 80, false, BK::HOUSE); }},
-        {"ledge", [&] { return objects.AddLedge({40, 200}, LO::FREE_MOVEMENT, true, 80, BK::HOUSE); }},
-        {"ladder", [&] { return objects.AddLadder({40, 200}, LO::VERTICAL, true, 80, BK::HOUSE); }},
-        {"switch", [&] { return objects.AddSwitch({40, 200}, LO::HORIZONTAL, true, Switch::YELLOW); }},
-        {"star ball", [&] { return objects.AddRollerBall({40, 200}, true, RollerBall::RIGHT, 1, false); }},
+        {"floor",
+         [&] {
+             return objects.AddFloor({40, 200}, LO::HORIZONTAL, true, 80, false, BK::HOUSE);
+         }},
+        {"wall",
+         [&] {
+             return objects.AddWall({40, 200}, LO::VERTICAL, true, 80, false, BK::HOUSE);
+         }},
+        {"ledge",
+         [&] {
+             return objects.AddLedge({40, 200}, LO::FREE_MOVEMENT, true, 80, BK::HOUSE);
+         }},
+        {"ladder",
+         [&] {
+             return objects.AddLadder({40, 200}, LO::VERTICAL, true, 80, BK::HOUSE);
+         }},
+        {"switch",
+         [&] {
+             return objects.AddSwitch({40, 200}, LO::HORIZONTAL, true, Switch::YELLOW);
+         }},
+        {"star ball",
+         [&] {
+             return objects.AddRollerBall({40, 200}, true, RollerBall::RIGHT, 1, false);
+         }},
         {"floating text",
-         [&] { return objects.AddFloatingText({40, 200}, "Up", RectText::OMG_WRITE_LIKE_TOLVANE, 20); }},
+         [&] {
+             return objects.AddFloatingText({40, 200}, "Up", RectText::OMG_WRITE_LIKE_TOLVANE, 20);
+         }},
     };
     // The glow's sparks are pooled at their first use and stay.
     objects.FreeLevelObject(cases.front().add());

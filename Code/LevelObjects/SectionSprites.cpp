@@ -13,7 +13,8 @@ std::string DisabledTwin(const std::string& name) {
 SectionSprites::SectionSprites() = default;
 SectionSprites::~SectionSprites() = default;
 
-std::vector<SectionImage> SectionSprites::LayOut(double length, BarAxis axis, const std::string& texturePrefix,
+std::vector<SectionImage> SectionSprites::LayOut(double length, BarAxis axis,
+                                                 const std::string& texturePrefix,
                                                  const std::function<std::string(int section)>& sectionName,
                                                  const std::string& endPieceName) {
     std::vector<SectionImage> sections;

@@ -34,7 +34,9 @@ public:
     };
 
     // The offset of a point `along` units down the bar from its start.
-    static Vec2D AlongAxis(BarAxis axis, double along) { return axis == ALONG_Y ? Vec2D(0, along) : Vec2D(along, 0); }
+    static Vec2D AlongAxis(BarAxis axis, double along) {
+        return axis == ALONG_Y ? Vec2D(0, along) : Vec2D(along, 0);
+    }
 
     SectionSprites();
     ~SectionSprites();

@@ -47,8 +47,8 @@ std::vector<SectionImage> Floor::GetSectionImages(double length, bool isHalfHeig
         const int variant = backgroundKind == BackgroundManager::DOWNTOWN ? 1 : drawVariant(1, 3);
         return "Floor_" + std::to_string(variant);
     };
-    return SectionSprites::LayOut(length, kBarAxis, GetBackgroundAreaTexturePrefix(backgroundKind), sectionName,
-                                  isHalfHeight ? "Floor_Small_Half" : "Floor_Half");
+    return SectionSprites::LayOut(length, kBarAxis, GetBackgroundAreaTexturePrefix(backgroundKind),
+                                  sectionName, isHalfHeight ? "Floor_Small_Half" : "Floor_Half");
 }
 
 std::vector<SectionImage> Floor::GetBarSectionImages_() const {

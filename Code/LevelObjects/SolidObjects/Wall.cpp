@@ -53,8 +53,8 @@ std::vector<SectionImage> Wall::GetSectionImages(double height, bool isHalfWidth
         }
         return "Wall_" + std::to_string(variant);
     };
-    return SectionSprites::LayOut(height, kBarAxis, GetBackgroundAreaTexturePrefix(backgroundKind), sectionName,
-                                  isHalfWidth ? "Wall_Small_Half" : "Wall_Half");
+    return SectionSprites::LayOut(height, kBarAxis, GetBackgroundAreaTexturePrefix(backgroundKind),
+                                  sectionName, isHalfWidth ? "Wall_Small_Half" : "Wall_Half");
 }
 
 std::vector<SectionImage> Wall::GetBarSectionImages_() const {
