@@ -1,7 +1,7 @@
 #pragma once
 // What floors, walls, ledges and ladders share: a bar that runs from its position along one axis,
 // drawn in sections. The bar gives both rectangles from its length and thickness and keeps its
-// sections loaded, placed and released; a kind only names its images. Platform is the kind's behaviour
+// sections loaded, placed and released; a kind only names its images. Base is the kind's behaviour
 // (a solid or a pass-through platform).
 
 #include <vector>
@@ -11,8 +11,8 @@
 
 class Renderable;
 
-template <class Platform, SectionSprites::BarAxis Axis>
-class SectionedBar : public Platform {
+template <class Base, SectionSprites::BarAxis Axis>
+class SectionedBar : public Base {
 public:
     static constexpr SectionSprites::BarAxis kBarAxis = Axis;
 
@@ -21,7 +21,7 @@ public:
 
 protected:
     SectionedBar(const Vec2D& pos, LevelObject::Draggability draggability)
-        : Platform(pos, draggability, false) {}
+        : Base(pos, draggability, false) {}
 
     // Both rectangles: the length along the bar's axis, the thickness across it.
     void SetBarExtent_(double length, double thickness) {
