@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters.h"
 #include "Code/Managers/BackgroundManager.h"
@@ -241,17 +240,7 @@ bool Main::OnKeyEvent(const plat::KeyEvent& event) {
     const std::string& key = event.keyName;
     if (key == "back" || key == "menu") {
         if (!GameStateManager::Instance->GetDisableAndroidButtons()) {
-            InterfaceManager* im = InterfaceManager::Instance;
-            switch (im->GetCurrentSubHandlerEnum()) {
-                case InterfaceManager::IN_GAME:
-                    static_cast<InGameInterfaceHandler*>(im->GetCurrentSubHandler())->ShowBackToMenuConfirmPopup();
-                    break;
-                case InterfaceManager::MAIN_MENU:
-                    break;
-                default:
-                    im->SetCurrentSubHandler(InterfaceManager::MAIN_MENU);
-                    break;
-            }
+            InterfaceManager::Instance->OnBackKey();
         }
         return true;
     }

@@ -27,10 +27,9 @@ public:
         SetRectsFromSize_(v2dBlockSize);
         FinishConstruction_(draggability, true);
     }
-    void LoadVisuals() override {
+    void LoadKindVisuals_() override {
         m_pEnabled = RectSprite::New("Textures/UpDownArrow.png", _m_v2dPos);
         m_pDisabled = RectSprite::New("Textures/UpDownArrow_Disabled.png", _m_v2dPos);
-        LevelObject::LoadVisuals();
     }
     std::vector<Renderable*> GetEnabledSprites() override { return {m_pEnabled.get()}; }
     std::vector<Renderable*> GetDisabledSprites() override { return {m_pDisabled.get()}; }

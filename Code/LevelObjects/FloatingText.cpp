@@ -8,9 +8,8 @@ FloatingText::FloatingText(const std::string& text, int font, double fontSize, c
     : LevelObject(pos, NOT_DRAGGABLE) {
     _m_nType = FLOATING_TEXT;
     _m_RectText = RectText::New(text, font, fontSize, pos);
-    SpriteManager::Instance->AddRenderableToLayer(_m_RectText.get(), SpriteManager::HINTS);
-    // It stays disabled and its visuals are never marked loaded: nothing it does depends on either.
-    FinishConstruction_(NOT_DRAGGABLE, false);
+    // It stays disabled: nothing it does depends on that.
+    FinishConstruction_(NOT_DRAGGABLE, true);
 }
 
 FloatingText::~FloatingText() = default;
@@ -21,17 +20,21 @@ void FloatingText::RefreshBoundingRects() {
     _m_InteractionBoundingRect = _m_VisualBoundingRect;
 }
 
-void FloatingText::SetVisualsToPosition() {
-    if (_m_bMovedThisFrame && _m_RectText) {
-        _m_RectText->SetPos(_m_v2dPos.GetRound());
-        _m_bMovedThisFrame = false;
+void FloatingText::LoadKindVisuals_() {
+    if (_m_RectText) {
+        SpriteManager::Instance->AddRenderableToLayer(_m_RectText.get(), SpriteManager::HINTS);
     }
 }
 
-void FloatingText::Free() {
+void FloatingText::SetKindVisualsToPosition_() {
+    if (_m_RectText) {
+        _m_RectText->SetPos(_m_v2dPos.GetRound());
+    }
+}
+
+void FloatingText::FreeKindVisuals_() {
     if (_m_RectText) {
         SpriteManager::Instance->RemoveRenderable(_m_RectText.get());
         _m_RectText.reset();
     }
-    LevelObject::Free();
 }

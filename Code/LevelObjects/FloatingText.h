@@ -16,8 +16,12 @@ public:
     ~FloatingText() override;
 
     void RefreshBoundingRects() override;
-    void SetVisualsToPosition() override;
-    void Free() override;
 
+    // Made with the object, as its size is the text's; shown from when its visuals load.
     std::unique_ptr<RectText> _m_RectText;
+
+protected:
+    void LoadKindVisuals_() override;
+    void SetKindVisualsToPosition_() override;
+    void FreeKindVisuals_() override;
 };

@@ -60,10 +60,11 @@ Ladder* AsLadder(LevelObject* object) {
 
 Ladder::Ladder(const Vec2D& pos, Draggability draggability, bool loadVisuals, double height,
                int backgroundKind)
-    : NonSolidPlatform(pos, draggability, false),
+    : SectionedBar(pos, draggability),
       _m_dHeight(GeneralMath::RoundToNearest(height, _dHeightIncrement)),
       _m_nBackgroundArea(backgroundKind) {
     _m_nType = LADDER;
+    SetBarExtent_(_m_dHeight, _v2dSectionSize.x);
     FinishConstruction_(draggability, loadVisuals);
 }
 
@@ -102,36 +103,14 @@ void Ladder::SkipObject_(ObjectRecordReader& reader) {
 
 std::vector<SectionImage> Ladder::GetSectionImages(double height, int backgroundKind) {
     return SectionSprites::LayOut(
-        height, true, GetBackgroundAreaTexturePrefix(backgroundKind), [](int) { return "Ladder"; },
+        height, kBarAxis, GetBackgroundAreaTexturePrefix(backgroundKind), [](int) { return "Ladder"; },
         "Ladder_Half");
 }
 
-void Ladder::LoadVisuals() {
-    m_Sections.Load(GetSectionImages(_m_dHeight, _m_nBackgroundArea), _m_v2dPos);
-    NonSolidPlatform::LoadVisuals();
-}
-
-void Ladder::SetVisualsToPosition() {
-    if (!_m_bMovedThisFrame || !_m_bVisualsLoaded) {
-        return;
-    }
-    NonSolidPlatform::SetVisualsToPosition();
-    m_Sections.SetToPosition(_m_v2dPos);
-}
-
-void Ladder::RefreshBoundingRects() {
-    _m_VisualBoundingRect = Rect::New2Points(_m_v2dPos, _m_v2dPos + Vec2D(_v2dSectionSize.x, _m_dHeight));
-    _m_InteractionBoundingRect = _m_VisualBoundingRect;
-}
-
-void Ladder::Free() {
-    if (_m_bVisualsLoaded) {
-        m_Sections.Free();
-    }
+void Ladder::OnFree_() {
     if (_m_nSpecialFunction == ENTRANCE && RoomManager::Instance) {
         RoomManager::Instance->OnFreeEntranceLadder(*this);
     }
-    NonSolidPlatform::Free();
 }
 
 // ---- climbing -----------------------------------------------------------------------------------------

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "Code/LevelObjects/NonSolidPlatforms.h"
-#include "Code/LevelObjects/SectionSprites.h"
+#include "Code/LevelObjects/SectionedBar.h"
 
 class ObjectRecordReader;
 
-class Ladder : public NonSolidPlatform {
+class Ladder : public SectionedBar<NonSolidPlatform, SectionSprites::ALONG_Y> {
 public:
     static constexpr Vec2D _v2dSectionSize{32, 32};
     static constexpr double _dHeightIncrement = 16;
@@ -58,13 +58,6 @@ public:
     // The section images of a ladder, top to bottom.
     static std::vector<SectionImage> GetSectionImages(double height, int backgroundKind);
 
-    void LoadVisuals() override;
-    void SetVisualsToPosition() override;
-    std::vector<Renderable*> GetEnabledSprites() override { return m_Sections.GetEnabled(); }
-    std::vector<Renderable*> GetDisabledSprites() override { return m_Sections.GetDisabled(); }
-    void RefreshBoundingRects() override;
-    void Free() override;
-
     double GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) override;
     void HandleInterruptingPhysicsChanges(Character& character) override;
     Vec2D HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
@@ -95,9 +88,13 @@ public:
     // The room builder lengthens this ladder up through the floor or ledge on its top.
     bool _m_bPenetrateAboveFloor = false;
 
+protected:
+    std::vector<SectionImage> GetBarSectionImages_() const override {
+        return GetSectionImages(_m_dHeight, _m_nBackgroundArea);
+    }
+    // An entrance ladder leaves the room manager's list of restore points.
+    void OnFree_() override;
+
 private:
     Ladder* GetCandidateAboveLadder_() const;
-
-    // Holds _m_vRectSprites and _m_vDisabledRectSprites.
-    SectionSprites m_Sections;
 };

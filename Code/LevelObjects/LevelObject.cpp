@@ -35,22 +35,6 @@ bool Contains(const std::vector<int>* ids, int id) {
     return ids && std::find(ids->begin(), ids->end(), id) != ids->end();
 }
 
-// The order in which members of a group move: lower first.
-int GroupMoveRank(int type) {
-    switch (type) {
-        case LevelObject::PORTAL:
-            return 0;
-        case LevelObject::SWITCH:
-            return 1;
-        case LevelObject::LADDER:
-            return 2;
-        case LevelObject::NIGHTMARE:
-            return 4;
-        default:
-            return 3;
-    }
-}
-
 // A kind's drawables that exist: before its visuals load a kind may list none yet.
 std::vector<Renderable*> Present(std::vector<Renderable*> sprites) {
     std::erase(sprites, nullptr);
@@ -98,37 +82,6 @@ std::string LevelObject::GetBackgroundAreaTexturePrefix(int backgroundKind) {
         return "";
     }
     return kPrefixes[backgroundKind];
-}
-
-const char* LevelObject::GetTypeName(int type) {
-    static const char* const kNames[] = {"NONE",
-                                         "LEVEL_OBJECT",
-                                         "SOLID_OBJECT",
-                                         "NON_SOLID_PLATFORM",
-                                         "CHARACTER",
-                                         "WALL",
-                                         "FLOOR",
-                                         "LEDGE",
-                                         "LADDER",
-                                         "PORTAL",
-                                         "SPRING_BOX",
-                                         "SIDE_WRAPPER",
-                                         "PLAYER",
-                                         "ROLLER_BALL",
-                                         "SWITCH",
-                                         "SWITCH_BLOCK",
-                                         "NIGHTMARE",
-                                         "FLOATING_TEXT",
-                                         "ARROW",
-                                         "SCROLL_BOOSTER",
-                                         "BREAKABLE_BLOCK",
-                                         "DIRECTIONAL_BOOSTER",
-                                         "CRUMBLING_BLOCK",
-                                         "LINKED_FLOOR"};
-    if (type < 1 || type > NUM_TYPES) {
-        return "UNKNOWN";
-    }
-    return kNames[type];
 }
 
 LevelObject::LevelObject(const Vec2D& pos, Draggability draggability)
@@ -182,6 +135,7 @@ void LevelObject::LoadVisuals() {
         DebugAssert(false, "LevelObject::LoadVisuals called twice");
         return;
     }
+    LoadKindVisuals_();
     _m_bVisualsLoaded = true;
     const LevelObjectManager* manager = LevelObjectManager::Instance;
     if (!manager || !manager->IsObjectIDInGroup(_m_nID)) {
@@ -344,6 +298,7 @@ void LevelObject::SetVisualsToPosition() {
     for (const std::unique_ptr<DraggabilityLine>& line : _m_vDraggabilityLines) {
         line->OnEmitterPosChange();
     }
+    SetKindVisualsToPosition_();
     _m_bMovedThisFrame = false;
 }
 
@@ -613,7 +568,9 @@ void LevelObject::CopyCloneStateTo_(LevelObject& clone) const {
 }
 
 void LevelObject::Free() {
+    OnFree_();
     if (_m_bVisualsLoaded) {
+        FreeKindVisuals_();
         ClearDraggabilityVisuals();
     }
 }
@@ -816,49 +773,6 @@ Vec2D LevelObject::GetAllowedNonSlidingMovementToSolidSwitchBlock_(const Vec2D& 
         return movement * p;
     }
     return movement;
-}
-
-int LevelObject::GetObjectTypeInteractionPriority(int type) {
-    switch (type) {
-        case SIDE_WRAPPER:
-            return 16;
-        case PLAYER:
-            return 15;
-        case ROLLER_BALL:
-            return 14;
-        case PORTAL:
-            return 13;
-        case LADDER:
-            return 12;
-        case CRUMBLING_BLOCK:
-            return 11;
-        case BREAKABLE_BLOCK:
-            return 10;
-        case WALL:
-            return 9;
-        case FLOOR:
-            return 8;
-        case LINKED_FLOOR:
-            return 7;
-        case LEDGE:
-            return 6;
-        case SPRING_BOX:
-            return 5;
-        case SWITCH_BLOCK:
-            return 4;
-        case SWITCH:
-            return 3;
-        case DIRECTIONAL_BOOSTER:
-            return 2;
-        case NIGHTMARE:
-            return 1;
-        default:
-            return 0;
-    }
-}
-
-bool LevelObject::ShouldObjectBeGroupMovedBeforeOtherObject(const LevelObject& a, const LevelObject& b) {
-    return GroupMoveRank(a._m_nType) < GroupMoveRank(b._m_nType);
 }
 
 std::vector<LevelObject*> LevelObject::GetPenetratingObjects(bool excludeOwnGroup, bool firstOnly) const {

@@ -29,6 +29,8 @@ class Renderable;
 
 class LevelObject {
 public:
+    // Each kind has its row in LevelObjectKinds.cpp (name, record, interaction priority, group order),
+    // which the compiler checks against this list.
     enum LevelObjectType : int {
         LEVEL_OBJECT = 1,
         SOLID_OBJECT = 2,
@@ -108,6 +110,7 @@ public:
     static Color GetDisabledDraggabilityColor(int draggability);
     // Per BackgroundKind, the path prefix of the themed textures; "" for NO_BACKGROUND or another value.
     static std::string GetBackgroundAreaTexturePrefix(int backgroundKind);
+    // "UNKNOWN" for a value that names no kind.
     static const char* GetTypeName(int type);
 
     // The result of a blocked-movement query: how far the object may go and what cut it last.
@@ -130,8 +133,10 @@ public:
     LevelObject(const LevelObject&) = delete;
     LevelObject& operator=(const LevelObject&) = delete;
 
-    // Life cycle and visuals.
-    virtual void LoadVisuals();
+    // Life cycle and visuals. The upkeep of the drawables is the same for every kind and kept here; a
+    // kind brings its own drawables through the hooks below and never repeats the guards or the order.
+    // Makes the kind's drawables, then the arrow and glow, and gives them the enabled or disabled look.
+    void LoadVisuals();
     // A trial copy: same ID, position and rectangles, no holder and no visuals. The mover is shared,
     // never owned by the copy.
     virtual std::unique_ptr<LevelObject> Clone() const;
@@ -143,7 +148,8 @@ public:
     void RemoveObjectMover();
     virtual void SetPos(const Vec2D& pos);
     Vec2D GetPos() const { return _m_v2dPos; }
-    virtual void SetVisualsToPosition();
+    // Once per frame, for an object moved since the last time and only with its visuals loaded.
+    void SetVisualsToPosition();
     void Translate(const Vec2D& offset);
     virtual std::vector<Renderable*> GetEnabledSprites() { return {}; }
     virtual std::vector<Renderable*> GetDisabledSprites() { return {}; }
@@ -173,7 +179,8 @@ public:
     virtual void UpdateVisuals(double timeStep);
     virtual void SetEnabled(bool enabled, double duration, bool setNow);
     void UpdateInitialPos() { _m_v2dInitialPos = _m_v2dPos; }
-    virtual void Free();
+    // Lets go of what the kind holds elsewhere, then of the drawables (the kind's before the glow).
+    void Free();
     void Destroy();
     void FadeOutAndDestroy(double duration);
     void Undestroy();
@@ -229,6 +236,8 @@ public:
     static std::optional<int> LoadObject(ObjectRecordReader& reader, double yOffset, int backgroundKind,
                                          bool loadVisuals);
     static bool SkipObject(ObjectRecordReader& reader);
+    // A RandomWholeNumber that draws from the platform's random numbers.
+    static int DrawRandomWholeNumber(int lo, int hi);
     // Draws from the platform's random numbers.
     static RandomExtraLength GetRandomExtraLength(double baseLength, double extraRange, int alignment);
     static RandomExtraLength GetRandomExtraLength(double baseLength, double extraRange, int alignment,
@@ -284,6 +293,14 @@ public:
 protected:
     // Movers turn the object to face their way.
     friend class ObjectMover;
+
+    // The kind's own drawables, beside the arrow and glow that every object has: made before the look
+    // is set, placed at the position after a move, released when the object is freed.
+    virtual void LoadKindVisuals_() {}
+    virtual void SetKindVisualsToPosition_() {}
+    virtual void FreeKindVisuals_() {}
+    // What a kind holds outside its drawables, given up when it is freed.
+    virtual void OnFree_() {}
 
     virtual void SetEnableTransitionFraction_(double fraction, bool enabling);
     virtual void FinalizeTransition_();

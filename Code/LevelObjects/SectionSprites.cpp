@@ -13,7 +13,8 @@ std::string DisabledTwin(const std::string& name) {
 SectionSprites::SectionSprites() = default;
 SectionSprites::~SectionSprites() = default;
 
-std::vector<SectionImage> SectionSprites::LayOut(double length, bool alongY, const std::string& texturePrefix,
+std::vector<SectionImage> SectionSprites::LayOut(double length, BarAxis axis,
+                                                 const std::string& texturePrefix,
                                                  const std::function<std::string(int section)>& sectionName,
                                                  const std::string& endPieceName) {
     std::vector<SectionImage> sections;
@@ -22,10 +23,9 @@ std::vector<SectionImage> SectionSprites::LayOut(double length, bool alongY, con
         return sections;
     }
     const int fullSections = halves / 2;
-    const auto offsetAt = [alongY](double along) { return alongY ? Vec2D(0, along) : Vec2D(along, 0); };
     const auto add = [&](const std::string& name, double along) {
-        sections.push_back(
-            {texturePrefix + name + ".png", texturePrefix + DisabledTwin(name) + ".png", offsetAt(along)});
+        sections.push_back({texturePrefix + name + ".png", texturePrefix + DisabledTwin(name) + ".png",
+                            AlongAxis(axis, along)});
     };
     for (int i = 0; i < fullSections; ++i) {
         add(sectionName(i), i * SectionLength);

@@ -1,7 +1,7 @@
 #pragma once
-// Bars drawn as a row of 32-unit section images with an odd 16-unit piece at the far end: floors and
-// walls now, ledges and ladders later. Each section has an enabled image and a disabled twin; the two
-// lists stay parallel, so the n-th disabled image always belongs to the n-th section.
+// Bars drawn as a row of 32-unit section images with an odd 16-unit piece at the far end: floors,
+// walls, ledges and ladders (SectionedBar.h). Each section has an enabled image and a disabled twin;
+// the two lists stay parallel, so the n-th disabled image always belongs to the n-th section.
 
 #include <functional>
 #include <memory>
@@ -27,16 +27,27 @@ public:
     static constexpr double SectionLength = 32;
     static constexpr double EndPieceLength = 16;
 
+    // The way a bar runs from its position: to the right or down.
+    enum BarAxis : int {
+        ALONG_X = 1,
+        ALONG_Y = 2,
+    };
+
+    // The offset of a point `along` units down the bar from its start.
+    static Vec2D AlongAxis(BarAxis axis, double along) {
+        return axis == ALONG_Y ? Vec2D(0, along) : Vec2D(along, 0);
+    }
+
     SectionSprites();
     ~SectionSprites();
     SectionSprites(const SectionSprites&) = delete;
     SectionSprites& operator=(const SectionSprites&) = delete;
 
-    // The sections of a bar of the given length (a multiple of 16) along x or y. sectionName gives
+    // The sections of a bar of the given length (a multiple of 16) along the axis. sectionName gives
     // the image name of section i (from 0) and is asked once per section, in order, so any random
     // choice it makes is drawn section by section. Names are without ".png"; the disabled twin adds
     // "_Disabled" before it.
-    static std::vector<SectionImage> LayOut(double length, bool alongY, const std::string& texturePrefix,
+    static std::vector<SectionImage> LayOut(double length, BarAxis axis, const std::string& texturePrefix,
                                             const std::function<std::string(int section)>& sectionName,
                                             const std::string& endPieceName);
 

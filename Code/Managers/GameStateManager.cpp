@@ -7,12 +7,8 @@
 #include "Code/Managers/ScrollingManager.h"
 
 namespace {
-InGameInterfaceHandler* CurrentInGameScreen() {
-    InterfaceManager* im = InterfaceManager::Instance;
-    if (!im || im->GetCurrentSubHandlerEnum() != InterfaceManager::IN_GAME) {
-        return nullptr;
-    }
-    return static_cast<InGameInterfaceHandler*>(im->GetCurrentSubHandler());
+const InGameInterfaceHandler* CurrentInGameScreen() {
+    return InterfaceManager::Instance ? InterfaceManager::Instance->GetCurrentInGameScreen() : nullptr;
 }
 }  // namespace
 

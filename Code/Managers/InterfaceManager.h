@@ -7,6 +7,7 @@
 #include "Code/Math/Vec2D.h"
 #include "Code/System/Singleton.h"
 
+class InGameInterfaceHandler;
 class SubHandler;
 
 class InterfaceManager : public Singleton<InterfaceManager> {
@@ -22,6 +23,7 @@ public:
         NUM_SUB_HANDLERS = 6,
     };
 
+    // "UNKNOWN" for a value that names no screen.
     static const char* GetSubHandlerName(int id);
 
     InterfaceManager();
@@ -33,6 +35,8 @@ public:
     SubHandlerId GetCurrentSubHandlerEnum() const { return _m_nCurrentSubHandler; }
     SubHandler* GetCurrentSubHandler() const;
     SubHandler* GetSpecificSubHandler(SubHandlerId id) const;
+    // The in-game screen while it is current, else nothing.
+    InGameInterfaceHandler* GetCurrentInGameScreen() const;
     void Update(double frameTime);
 
     bool OnTouchBegin(const Vec2D& point);
@@ -42,6 +46,8 @@ public:
     // True only while the in-game screen is current and not paused.
     bool IsGameActive() const;
     void CancelTouchEvents();
+    // The phone's "back" or "menu" key: the current screen answers it.
+    void OnBackKey();
 
 private:
     SubHandlerId _m_nCurrentSubHandler = NONE;

@@ -65,107 +65,96 @@ int LevelObjectManager::RegisterLevelObject(std::unique_ptr<LevelObject> object)
 
 int LevelObjectManager::AddPortal(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
                                   int flavor) {
-    return RegisterLevelObject(
-        std::make_unique<Portal>(pos, draggability, loadVisuals, static_cast<Portal::PortalFlavor>(flavor)));
+    return Add<Portal>(pos, draggability, loadVisuals, static_cast<Portal::PortalFlavor>(flavor));
 }
 
 int LevelObjectManager::AddSpringBox(const Vec2D& pos, LevelObject::Draggability draggability,
                                      bool loadVisuals, int flavor) {
-    return RegisterLevelObject(std::make_unique<SpringBox>(pos, draggability, loadVisuals,
-                                                           static_cast<SpringBox::SpringFlavor>(flavor)));
+    return Add<SpringBox>(pos, draggability, loadVisuals, static_cast<SpringBox::SpringFlavor>(flavor));
 }
 
 int LevelObjectManager::AddSwitch(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
                                   int flavor) {
-    return RegisterLevelObject(
-        std::make_unique<Switch>(pos, draggability, loadVisuals, static_cast<Switch::SwitchFlavor>(flavor)));
+    return Add<Switch>(pos, draggability, loadVisuals, static_cast<Switch::SwitchFlavor>(flavor));
 }
 
 int LevelObjectManager::AddSwitchBlock(const Vec2D& pos, LevelObject::Draggability draggability,
                                        bool loadVisuals, bool initiallySolid, int flavor) {
-    return RegisterLevelObject(std::make_unique<SwitchBlock>(pos, draggability, loadVisuals, initiallySolid,
-                                                             static_cast<Switch::SwitchFlavor>(flavor)));
+    return Add<SwitchBlock>(pos, draggability, loadVisuals, initiallySolid,
+                            static_cast<Switch::SwitchFlavor>(flavor));
 }
 
 int LevelObjectManager::AddSideWrapper(SideWrapper::WrapperSide side) {
-    return RegisterLevelObject(std::make_unique<SideWrapper>(side));
+    return Add<SideWrapper>(side);
 }
 
 int LevelObjectManager::AddPlayer(const Vec2D& pos) {
     DebugAssert(_m_pPlayer == nullptr, "LevelObjectManager::AddPlayer while a player exists");
-    auto player = std::make_unique<Player>(pos);
-    Player* raw = player.get();
-    const int id = RegisterLevelObject(std::move(player));
-    _m_pPlayer = raw;
+    const int id = Add<Player>(pos);
+    _m_pPlayer = static_cast<Player*>(GetLevelObject(id));
     return id;
 }
 
 int LevelObjectManager::AddNightmare(const Vec2D& pos, LevelObject::Draggability draggability,
                                      bool loadVisuals, bool tapDestroyable) {
-    return RegisterLevelObject(std::make_unique<Nightmare>(pos, draggability, loadVisuals, tapDestroyable));
+    return Add<Nightmare>(pos, draggability, loadVisuals, tapDestroyable);
 }
 
 int LevelObjectManager::AddFloatingText(const Vec2D& pos, const std::string& text, int font, double fontSize) {
-    return RegisterLevelObject(std::make_unique<FloatingText>(text, font, fontSize, pos));
+    return Add<FloatingText>(text, font, fontSize, pos);
 }
 
 int LevelObjectManager::AddScrollBooster(const Vec2D& pos, double scrollToHeight) {
-    return RegisterLevelObject(std::make_unique<ScrollBooster>(pos, scrollToHeight));
+    return Add<ScrollBooster>(pos, scrollToHeight);
 }
 
 int LevelObjectManager::AddWall(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
                                 double height, bool isHalfWidth, int backgroundKind) {
-    return RegisterLevelObject(
-        std::make_unique<Wall>(pos, draggability, loadVisuals, height, isHalfWidth, backgroundKind));
+    return Add<Wall>(pos, draggability, loadVisuals, height, isHalfWidth, backgroundKind);
 }
 
 int LevelObjectManager::AddFloor(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
                                  double length, bool isHalfHeight, int backgroundKind) {
-    return RegisterLevelObject(
-        std::make_unique<Floor>(pos, draggability, loadVisuals, length, isHalfHeight, backgroundKind));
+    return Add<Floor>(pos, draggability, loadVisuals, length, isHalfHeight, backgroundKind);
 }
 
 int LevelObjectManager::AddBreakableBlock(const Vec2D& pos, LevelObject::Draggability draggability,
                                           bool loadVisuals) {
-    return RegisterLevelObject(std::make_unique<BreakableBlock>(pos, draggability, loadVisuals));
+    return Add<BreakableBlock>(pos, draggability, loadVisuals);
 }
 
 int LevelObjectManager::AddDirectionalBooster(const Vec2D& pos, bool loadVisuals, int flavor,
                                               double startDirection, bool limited, double lowerLimit,
                                               double upperLimit) {
-    return RegisterLevelObject(std::make_unique<DirectionalBooster>(pos, loadVisuals, flavor, startDirection,
-                                                                    limited, lowerLimit, upperLimit));
+    return Add<DirectionalBooster>(pos, loadVisuals, flavor, startDirection, limited, lowerLimit, upperLimit);
 }
 
 int LevelObjectManager::AddCrumblingBlock(const Vec2D& pos, LevelObject::Draggability draggability,
                                           bool loadVisuals) {
-    return RegisterLevelObject(std::make_unique<CrumblingBlock>(pos, draggability, loadVisuals));
+    return Add<CrumblingBlock>(pos, draggability, loadVisuals);
 }
 
 int LevelObjectManager::AddLinkedFloor(const Vec2D& pos, LevelObject::Draggability draggability,
                                        bool loadVisuals, double length, bool inverseLinked, int orientation,
                                        bool linkDragAfterScrollOff) {
-    return RegisterLevelObject(std::make_unique<LinkedFloor>(
-        pos, draggability, loadVisuals, length, inverseLinked,
-        static_cast<LinkedFloor::LinkedFloorOrientation>(orientation), linkDragAfterScrollOff));
+    return Add<LinkedFloor>(pos, draggability, loadVisuals, length, inverseLinked,
+                            static_cast<LinkedFloor::LinkedFloorOrientation>(orientation),
+                            linkDragAfterScrollOff);
 }
 
 int LevelObjectManager::AddLedge(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
                                  double length, int backgroundKind) {
-    return RegisterLevelObject(
-        std::make_unique<Ledge>(pos, draggability, loadVisuals, length, backgroundKind));
+    return Add<Ledge>(pos, draggability, loadVisuals, length, backgroundKind);
 }
 
 int LevelObjectManager::AddLadder(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals,
                                   double height, int backgroundKind) {
-    return RegisterLevelObject(
-        std::make_unique<Ladder>(pos, draggability, loadVisuals, height, backgroundKind));
+    return Add<Ladder>(pos, draggability, loadVisuals, height, backgroundKind);
 }
 
 int LevelObjectManager::AddRollerBall(const Vec2D& pos, bool loadVisuals, int direction,
                                       double speedMultiplier, bool keepUpdating) {
-    return RegisterLevelObject(
-        std::make_unique<RollerBall>(pos, loadVisuals, direction, speedMultiplier, keepUpdating));
+    return Add<RollerBall>(pos, loadVisuals, direction, speedMultiplier, keepUpdating);
 }
 
 void LevelObjectManager::AddObjectMoverToObject(int id, std::unique_ptr<ObjectMover> mover) {

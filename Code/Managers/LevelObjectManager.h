@@ -76,7 +76,12 @@ public:
     LevelObjectManager();
     ~LevelObjectManager();
 
-    // Registration: each kind's constructor makes the object, the manager gives it its ID.
+    // Registration: each kind's constructor makes the object (and its visuals, when asked for), the
+    // manager gives it its ID and files it. The named operations are the kinds' own argument lists.
+    template <class Kind, class... Args>
+    int Add(Args&&... args) {
+        return RegisterLevelObject(std::make_unique<Kind>(std::forward<Args>(args)...));
+    }
     int AddPortal(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals, int flavor);
     int AddSpringBox(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals, int flavor);
     int AddSwitch(const Vec2D& pos, LevelObject::Draggability draggability, bool loadVisuals, int flavor);

@@ -8,6 +8,7 @@ public:
     // Shows the back-to-menu confirmation, which pauses the game; nothing while it, an area intro or
     // a death flash already shows.
     void ShowBackToMenuConfirmPopup();
+    void OnBackKey() override { ShowBackToMenuConfirmPopup(); }
     bool IsPaused() const { return m_bPauseToggleOn || m_bAreaIntroUp || m_bBackToMenuConfirmUp; }
     bool IsFastForward() const { return m_bFastForwardHeld; }
 

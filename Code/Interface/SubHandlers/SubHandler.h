@@ -15,6 +15,9 @@ public:
     virtual void OnTouchEnd() {}
     virtual bool OnTap(const Vec2D& /*point*/) { return false; }
     virtual void CancelTouchEvents() {}
+    // The phone's "back" (or "menu") key while this screen is current: back to the main menu, unless
+    // the screen has its own answer.
+    virtual void OnBackKey();
 
     bool m_bShown = false;
 };

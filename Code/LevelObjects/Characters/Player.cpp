@@ -217,23 +217,15 @@ Player::Player(const Vec2D& pos) : Character(pos) {
 
 Player::~Player() = default;
 
-void Player::Free() {
-    if (_m_bIsClone) {
-        return;
-    }
+void Player::FreeKindVisuals_() {
     for (AnimatedSprite* sheet : {_m_MainAnimSprite.get(), _m_ClimbAnimSprite.get()}) {
         if (sheet && SpriteManager::Instance && SpriteManager::Instance->GetRenderableLayer(sheet)) {
             SpriteManager::Instance->RemoveRenderable(sheet);
         }
     }
-    Character::Free();
 }
 
-void Player::SetVisualsToPosition() {
-    if (!_m_bMovedThisFrame) {
-        return;
-    }
-    Character::SetVisualsToPosition();
+void Player::SetKindVisualsToPosition_() {
     const Vec2D rounded = _m_v2dPos.GetRound();
     _m_MainAnimSprite->SetPos(rounded);
     _m_ClimbAnimSprite->SetPos(rounded);

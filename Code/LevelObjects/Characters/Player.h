@@ -64,7 +64,6 @@ public:
     explicit Player(const Vec2D& pos);
     ~Player() override;
 
-    void SetVisualsToPosition() override;
     void OnPause() override;
     void OnUnPause() override;
     void OnChangePhysicsSpeedMultiplier(double multiplier) override;
@@ -76,7 +75,6 @@ public:
     int GetLivesLeft() const { return _m_nLives; }
     // The world y below which his top kills him.
     static double GetCurrentDeathThreshold();
-    void Free() override;
     // Brings the dead hero back at the entrance of the current room.
     void Respawn();
     void SetLives(int lives) { _m_nLives = lives; }
@@ -97,6 +95,11 @@ public:
     bool _m_bDead = false;
     int _m_nLives = _m_nStartingLives;
     bool _m_bFacingRightPrevFrame = true;
+
+protected:
+    // Both sheets, at whole units.
+    void SetKindVisualsToPosition_() override;
+    void FreeKindVisuals_() override;
 
 private:
     AnimationInput GetAnimationInput_() const;

@@ -86,7 +86,7 @@ void RollerBall::SkipObject_(ObjectRecordReader& reader) {
     reader.SkipFields(3);
 }
 
-void RollerBall::LoadVisuals() {
+void RollerBall::LoadKindVisuals_() {
     _m_RectSprite = RectSprite::New(kImageFile, _m_v2dPos);
     _m_DisabledSprite = RectSprite::New(kDisabledImageFile, _m_v2dPos);
     for (RectSprite* sprite : {_m_RectSprite.get(), _m_DisabledSprite.get()}) {
@@ -94,7 +94,6 @@ void RollerBall::LoadVisuals() {
             SpriteManager::Instance->AddRenderableToLayer(sprite, SpriteManager::CHARACTERS);
         }
     }
-    Character::LoadVisuals();
 }
 
 std::unique_ptr<LevelObject> RollerBall::Clone() const {
@@ -112,12 +111,7 @@ std::unique_ptr<LevelObject> RollerBall::Clone() const {
     return clone;
 }
 
-void RollerBall::SetVisualsToPosition() {
-    if (!_m_bMovedThisFrame || !_m_bVisualsLoaded) {
-        return;
-    }
-    Character::SetVisualsToPosition();
-    // Unlike floors and walls, a rolling ball is drawn where it is, not at whole units.
+void RollerBall::SetKindVisualsToPosition_() {
     for (RectSprite* sprite : {_m_RectSprite.get(), _m_DisabledSprite.get()}) {
         if (sprite) {
             sprite->SetPos(_m_v2dPos);
@@ -249,18 +243,12 @@ void RollerBall::RotateImages_(double degrees) {
     }
 }
 
-void RollerBall::Free() {
-    if (_m_bIsClone) {
-        return;
-    }
-    if (_m_bVisualsLoaded) {
-        for (RectSprite* sprite : {_m_RectSprite.get(), _m_DisabledSprite.get()}) {
-            if (sprite && SpriteManager::Instance && SpriteManager::Instance->GetRenderableLayer(sprite)) {
-                SpriteManager::Instance->RemoveRenderable(sprite);
-            }
+void RollerBall::FreeKindVisuals_() {
+    for (RectSprite* sprite : {_m_RectSprite.get(), _m_DisabledSprite.get()}) {
+        if (sprite && SpriteManager::Instance && SpriteManager::Instance->GetRenderableLayer(sprite)) {
+            SpriteManager::Instance->RemoveRenderable(sprite);
         }
     }
-    Character::Free();
 }
 
 void RollerBall::PlayBounceSound() {

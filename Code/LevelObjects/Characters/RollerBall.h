@@ -44,10 +44,8 @@ public:
     static std::optional<int> LoadObject_(ObjectRecordReader& reader, const Vec2D& pos, bool loadVisuals);
     static void SkipObject_(ObjectRecordReader& reader);
 
-    void LoadVisuals() override;
     // A clone for trial pushes has no images of its own.
     std::unique_ptr<LevelObject> Clone() const override;
-    void SetVisualsToPosition() override;
     std::vector<Renderable*> GetEnabledSprites() override;
     std::vector<Renderable*> GetDisabledSprites() override;
     void Reset() override;
@@ -56,7 +54,6 @@ public:
     // answer, everything else the solid one.
     void HandleInterruptingPhysicsChanges(Character& character) override;
     void Update(double timeStep) override;
-    void Free() override;
     // Silent within 0.25 s of the last bounce, and in the first 0.25 s after creation or reset.
     void PlayBounceSound();
 
@@ -69,6 +66,12 @@ public:
     double _m_dTimeSinceLastBounceSound = 0;  // seconds of updates
     std::unique_ptr<RectSprite> _m_RectSprite;
     std::unique_ptr<RectSprite> _m_DisabledSprite;
+
+protected:
+    void LoadKindVisuals_() override;
+    // Unlike floors and walls, a rolling ball is drawn where it is, not at whole units.
+    void SetKindVisualsToPosition_() override;
+    void FreeKindVisuals_() override;
 
 private:
     void RotateImages_(double degrees);

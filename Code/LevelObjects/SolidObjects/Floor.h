@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Code/LevelObjects/SectionSprites.h"
+#include "Code/LevelObjects/SectionedBar.h"
 #include "Code/LevelObjects/SolidObjects/SolidObject.h"
 
 class ObjectRecordReader;
 
-class Floor : public SolidObject {
+class Floor : public SectionedBar<SolidObject, SectionSprites::ALONG_X> {
 public:
     static constexpr Vec2D _v2dSectionSize{32, 32};
     static constexpr Vec2D _v2dHalfHeightSectionSize{32, 16};
@@ -32,18 +32,10 @@ public:
     static std::vector<SectionImage> GetSectionImages(double length, bool isHalfHeight, int backgroundKind,
                                                       const RandomWholeNumber& drawVariant);
 
-    void LoadVisuals() override;
-    void SetVisualsToPosition() override;
-    std::vector<Renderable*> GetEnabledSprites() override { return m_Sections.GetEnabled(); }
-    std::vector<Renderable*> GetDisabledSprites() override { return m_Sections.GetDisabled(); }
-    void RefreshBoundingRects() override;
-    void Free() override;
-
     double _m_dLength;
     bool _m_bIsHalfHeight;
     int _m_nBackgroundArea;  // a BackgroundManager::BackgroundKind
 
-private:
-    // Holds _m_vRectSprites and _m_vDisabledRectSprites.
-    SectionSprites m_Sections;
+protected:
+    std::vector<SectionImage> GetBarSectionImages_() const override;
 };

@@ -5,10 +5,11 @@
 #include "Code/Math/GeneralMath.h"
 
 Ledge::Ledge(const Vec2D& pos, Draggability draggability, bool loadVisuals, double length, int backgroundKind)
-    : NonSolidPlatform(pos, draggability, false),
+    : SectionedBar(pos, draggability),
       _m_dLength(GeneralMath::RoundToNearest(length, _dLengthIncrement)),
       _m_nBackgroundArea(backgroundKind) {
     _m_nType = LEDGE;
+    SetBarExtent_(_m_dLength, _v2dSectionSize.y);
     FinishConstruction_(draggability, loadVisuals);
 }
 
@@ -35,31 +36,6 @@ void Ledge::SkipObject_(ObjectRecordReader& reader) {
 
 std::vector<SectionImage> Ledge::GetSectionImages(double length, int backgroundKind) {
     return SectionSprites::LayOut(
-        length, false, GetBackgroundAreaTexturePrefix(backgroundKind), [](int) { return "Ledge"; },
+        length, kBarAxis, GetBackgroundAreaTexturePrefix(backgroundKind), [](int) { return "Ledge"; },
         "Ledge_Half");
-}
-
-void Ledge::LoadVisuals() {
-    m_Sections.Load(GetSectionImages(_m_dLength, _m_nBackgroundArea), _m_v2dPos);
-    NonSolidPlatform::LoadVisuals();
-}
-
-void Ledge::SetVisualsToPosition() {
-    if (!_m_bMovedThisFrame || !_m_bVisualsLoaded) {
-        return;
-    }
-    NonSolidPlatform::SetVisualsToPosition();
-    m_Sections.SetToPosition(_m_v2dPos);
-}
-
-void Ledge::RefreshBoundingRects() {
-    _m_VisualBoundingRect = Rect::New2Points(_m_v2dPos, _m_v2dPos + Vec2D(_m_dLength, _v2dSectionSize.y));
-    _m_InteractionBoundingRect = _m_VisualBoundingRect;
-}
-
-void Ledge::Free() {
-    if (_m_bVisualsLoaded) {
-        m_Sections.Free();
-    }
-    NonSolidPlatform::Free();
 }

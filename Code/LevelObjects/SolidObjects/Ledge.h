@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Code/LevelObjects/NonSolidPlatforms.h"
-#include "Code/LevelObjects/SectionSprites.h"
+#include "Code/LevelObjects/SectionedBar.h"
 
 class ObjectRecordReader;
 
-class Ledge : public NonSolidPlatform {
+class Ledge : public SectionedBar<NonSolidPlatform, SectionSprites::ALONG_X> {
 public:
     static constexpr Vec2D _v2dSectionSize{32, 32};
     static constexpr double _dLengthIncrement = 16;
@@ -27,17 +27,11 @@ public:
     // The section images of a ledge, left to right.
     static std::vector<SectionImage> GetSectionImages(double length, int backgroundKind);
 
-    void LoadVisuals() override;
-    void SetVisualsToPosition() override;
-    std::vector<Renderable*> GetEnabledSprites() override { return m_Sections.GetEnabled(); }
-    std::vector<Renderable*> GetDisabledSprites() override { return m_Sections.GetDisabled(); }
-    void RefreshBoundingRects() override;
-    void Free() override;
-
     double _m_dLength;
     int _m_nBackgroundArea;  // a BackgroundManager::BackgroundKind
 
-private:
-    // Holds _m_vRectSprites and _m_vDisabledRectSprites.
-    SectionSprites m_Sections;
+protected:
+    std::vector<SectionImage> GetBarSectionImages_() const override {
+        return GetSectionImages(_m_dLength, _m_nBackgroundArea);
+    }
 };

@@ -4,15 +4,15 @@
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Math/GeneralMath.h"
-#include "Code/Platform/Platform.h"
 
 Wall::Wall(const Vec2D& pos, Draggability draggability, bool loadVisuals, double height, bool isHalfWidth,
            int backgroundKind)
-    : SolidObject(pos, draggability, false),
+    : SectionedBar(pos, draggability),
       _m_dHeight(GeneralMath::RoundToNearest(height, _dHeightIncrement)),
       _m_bIsHalfWidth(isHalfWidth),
       _m_nBackgroundArea(backgroundKind) {
     _m_nType = WALL;
+    SetBarExtent_(_m_dHeight, _m_bIsHalfWidth ? _v2dHalfWidthSectionSize.x : _v2dSectionSize.x);
     FinishConstruction_(draggability, loadVisuals);
 }
 
@@ -53,35 +53,10 @@ std::vector<SectionImage> Wall::GetSectionImages(double height, bool isHalfWidth
         }
         return "Wall_" + std::to_string(variant);
     };
-    return SectionSprites::LayOut(height, true, GetBackgroundAreaTexturePrefix(backgroundKind), sectionName,
-                                  isHalfWidth ? "Wall_Small_Half" : "Wall_Half");
+    return SectionSprites::LayOut(height, kBarAxis, GetBackgroundAreaTexturePrefix(backgroundKind),
+                                  sectionName, isHalfWidth ? "Wall_Small_Half" : "Wall_Half");
 }
 
-void Wall::LoadVisuals() {
-    plat::Random& rng = plat::Platform::Get().Rng();
-    m_Sections.Load(GetSectionImages(_m_dHeight, _m_bIsHalfWidth, _m_nBackgroundArea,
-                                     [&rng](int lo, int hi) { return rng.RandomInt(lo, hi); }),
-                    _m_v2dPos);
-    SolidObject::LoadVisuals();
-}
-
-void Wall::SetVisualsToPosition() {
-    if (!_m_bMovedThisFrame || !_m_bVisualsLoaded) {
-        return;
-    }
-    SolidObject::SetVisualsToPosition();
-    m_Sections.SetToPosition(_m_v2dPos);
-}
-
-void Wall::RefreshBoundingRects() {
-    const Vec2D size{_m_bIsHalfWidth ? _v2dHalfWidthSectionSize.x : _v2dSectionSize.x, _m_dHeight};
-    _m_VisualBoundingRect = Rect::New2Points(_m_v2dPos, _m_v2dPos + size);
-    _m_InteractionBoundingRect = _m_VisualBoundingRect;
-}
-
-void Wall::Free() {
-    if (_m_bVisualsLoaded) {
-        m_Sections.Free();
-    }
-    SolidObject::Free();
+std::vector<SectionImage> Wall::GetBarSectionImages_() const {
+    return GetSectionImages(_m_dHeight, _m_bIsHalfWidth, _m_nBackgroundArea, DrawRandomWholeNumber);
 }
