@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,7 @@ TEST_F(GameBinary, HelpListsEveryFlag) {
 
 TEST_F(GameBinary, BadInvocationsGetOneLineAndANonZeroExit) {
     std::ofstream(Path("bad.txt")) << "1 touch sideways 10 10\n";
+    std::ofstream(Path("overflow.txt")) << "9223372036854775807 drag 0 0 1 1 1\n";
     const std::vector<std::string> cases = {
         "--bogus",
         "--frames",
@@ -78,12 +80,40 @@ TEST_F(GameBinary, BadInvocationsGetOneLineAndANonZeroExit) {
         "--headless --resources " + Path("no-such-folder"),
         "--headless --input " + Path("missing.txt"),
         "--headless --input " + Path("bad.txt"),
+        "--headless --input " + Path("overflow.txt"),
     };
     for (const std::string& args : cases) {
         GameRun r = RunGame(args + Docs());
         EXPECT_NE(r.exitCode, 0) << args;
         EXPECT_EQ(CountLines(r.output), 1) << args << ": " << r.output;
     }
+}
+
+// Bug class: an input script that was a FIFO blocked the game for good, waiting for a writer.
+TEST_F(GameBinary, AnInputScriptThatIsNoFileIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    GameRun r = RunGame("--headless --frames 1 --input " + Path("fifo") + Docs(), "timeout 60");
+    EXPECT_NE(r.exitCode, 124) << "blocked";
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(CountLines(r.output), 1) << r.output;
+}
+
+// Bug class: a screenshot cut short by a full disk was reported as written. A limit on the size of
+// the files the process may write cuts it short here the same way.
+TEST_F(GameBinary, AScreenshotThatCannotBeWrittenWholeFails) {
+    GameRun r =
+        RunGame("--headless --frames 3 --seed 1 --scene playground --screenshot " + Path("shot.png") + Docs(),
+                "trap '' XFSZ; ulimit -f 4;");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(CountLines(r.output), 1) << r.output;
+    EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().filename(), "docs") << "a cut-off picture or its temporary left behind";
+    }
+    r = RunGame("--headless --frames 3 --seed 1 --scene playground --screenshot " + Path("shot.png") +
+                Docs());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_GT(std::filesystem::file_size(Path("shot.png")), 2048u);
 }
 
 TEST_F(GameBinary, WithoutADisplayItSaysSo) {
