@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libvorbis-dev
   libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
   fonts-comic-neue fonts-lato fonts-dejavu-core
 )
 
