@@ -7,19 +7,15 @@
 #include <string>
 
 #include "Code/App/InputScript.h"
-
-namespace {
-// Scripts far longer than this only repeat what shorter ones try, and slow every run.
-constexpr size_t kMaxInput = 64 * 1024;
-}  // namespace
+#include "FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kMaxInput) {
+    const std::optional<std::string> text = FuzzText(data, size, 64 * 1024);
+    if (!text) {
         return 0;
     }
-    const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const std::optional<InputScript> script = InputScript::Parse(text, error);
+    const std::optional<InputScript> script = InputScript::Parse(*text, error);
     if (!script) {
         if (error.empty() || error.find('\n') != std::string::npos) {
             __builtin_trap();  // the error is one line naming what went wrong

@@ -17,12 +17,10 @@
 #include "Code/LevelObjects/ObjectRecordReader.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/LevelObjectManager.h"
+#include "FuzzInput.h"
 #include "GameHarness.h"
 
 namespace {
-
-// A record has a handful of fields; longer inputs only slow every run.
-constexpr size_t kMaxInput = 4096;
 
 std::vector<std::string> SplitFields(const std::string& text) {
     std::vector<std::string> fields;
@@ -55,12 +53,13 @@ GameHarness& Game() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kMaxInput) {
+    // A record has a handful of fields.
+    const std::optional<std::string> text = FuzzText(data, size, 4096);
+    if (!text) {
         return 0;
     }
     Game();
-    const std::vector<std::string> fields =
-        SplitFields(std::string(reinterpret_cast<const char*>(data), size));
+    const std::vector<std::string> fields = SplitFields(*text);
     if (!fields.empty() && fields[0] == "mover") {
         ObjectRecordReader reader(fields, 1);
         const std::unique_ptr<ObjectMover> mover = ObjectMover::Load(reader);

@@ -6,18 +6,15 @@
 #include <string>
 
 #include "Code/System/SaveLoad.h"
-
-namespace {
-constexpr size_t kMaxInput = 256 * 1024;
-}  // namespace
+#include "FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kMaxInput) {
+    const std::optional<std::string> bytes = FuzzText(data, size, 256 * 1024);
+    if (!bytes) {
         return 0;
     }
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
     const char* why = nullptr;
-    const std::optional<nlohmann::json> table = SaveLoad::ParseTable(bytes, why);
+    const std::optional<nlohmann::json> table = SaveLoad::ParseTable(*bytes, why);
     if (!table) {
         return 0;
     }
