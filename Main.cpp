@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters.h"
@@ -40,6 +41,10 @@ void RunPhysicsSteps(double physicsTime, bool highResolution, const std::functio
 Main::Main(plat::Platform& platform, Options options) : m_Platform(platform), m_Options(options) {}
 
 Main::~Main() {
+    DestroyManagers();
+}
+
+void Main::DestroyManagers() {
     // Managers go in the reverse order of their making; ObjectManipulationManager came last.
     ObjectManipulationManager::DestroyInstance();
     SoundEffectsManager::DestroyInstance();
@@ -88,7 +93,10 @@ void Main::StartUp() {
     }
     m_Platform.HideStatusBar();
 
-    // 7: the managers, in the order the others rely on.
+    // 7: the managers, in the order the others rely on. A process that exits with the game up tears
+    // them down in the same order as a shut-down does.
+    static const bool teardownAtExit = std::atexit([] { DestroyManagers(); }) == 0;
+    (void)teardownAtExit;
     GameStateManager::CreateInstance();
     ScrollingManager::CreateInstance();
     LevelObjectManager::CreateInstance();

@@ -24,6 +24,9 @@ public:
     Main& operator=(const Main&) = delete;
 
     void StartUp();
+    // Every manager, in the one order that lets each one's teardown still reach those it uses; what
+    // is not there is skipped. Runs when the game is destroyed and when the process exits.
+    static void DestroyManagers();
 
     void OnEnterFrame(const plat::FrameEvent& event);
     void OnTouchEvent(const plat::TouchEvent& event) { vTouchEvents.push_back(event); }

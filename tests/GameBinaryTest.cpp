@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,7 @@ TEST_F(GameBinary, HelpListsEveryFlag) {
 
 TEST_F(GameBinary, BadInvocationsGetOneLineAndANonZeroExit) {
     std::ofstream(Path("bad.txt")) << "1 touch sideways 10 10\n";
+    std::ofstream(Path("overflow.txt")) << "9223372036854775807 drag 0 0 1 1 1\n";
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},
         {"--frames"},
@@ -60,12 +62,41 @@ TEST_F(GameBinary, BadInvocationsGetOneLineAndANonZeroExit) {
         {"--headless", "--resources", Path("no-such-folder")},
         {"--headless", "--input", Path("missing.txt")},
         {"--headless", "--input", Path("bad.txt")},
+        {"--headless", "--input", Path("overflow.txt")},
     };
     for (const std::vector<std::string>& args : cases) {
         ProgramRun r = RunGame(WithDocs(args));
         EXPECT_NE(r.exitCode, 0) << testing::PrintToString(args);
         EXPECT_EQ(CountLines(r.output), 1) << testing::PrintToString(args) << ": " << r.output;
     }
+}
+
+// Bug class: an input script that was a FIFO blocked the game for good, waiting for a writer.
+TEST_F(GameBinary, AnInputScriptThatIsNoFileIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0644), 0);
+    ProgramRun r = RunGame(WithDocs({"--headless", "--frames", "1", "--input", Path("fifo")}));
+    EXPECT_FALSE(r.timedOut) << "blocked";
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(CountLines(r.output), 1) << r.output;
+}
+
+// Bug class: a screenshot cut short by a full disk was reported as written. A limit on the size of
+// the files the process may write cuts it short here the same way.
+TEST_F(GameBinary, AScreenshotThatCannotBeWrittenWholeFails) {
+    const std::vector<std::string> args =
+        WithDocs({"--headless", "--frames", "3", "--seed", "1", "--scene", "playground", "--screenshot", Path("shot.png")});
+    std::vector<std::string> limited = {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"", GameBinaryPath()};
+    limited.insert(limited.end(), args.begin(), args.end());
+    ProgramRun r = RunProgram("/bin/sh", limited);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(CountLines(r.output), 1) << r.output;
+    EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().filename(), "docs") << "a cut-off picture or its temporary left behind";
+    }
+    r = RunGame(args);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_GT(std::filesystem::file_size(Path("shot.png")), 2048u);
 }
 
 TEST_F(GameBinary, WithoutADisplayItSaysSo) {

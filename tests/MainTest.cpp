@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "Code/App/InputScript.h"
+#include "Code/App/Scenes.h"
 
 #include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/LevelLoading/Room.h"
@@ -263,6 +267,29 @@ TEST(MainFrame, ApplicationExitEndsTheRunAfterOneMoreFrame) {
     EXPECT_FALSE(h.Platform().QuitRequested());
     h.Step();
     EXPECT_TRUE(h.Platform().QuitRequested());
+}
+
+// Bug class: the managers lived in static owners that the process exit destroyed in the order of
+// their first use, so a manager's teardown read one already freed (the sanitizer then failed the exit).
+TEST(MainShutDown, ExitingTheProcessWithTheGameUpTearsDownInOrder) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            GameHarness h;
+            StartScene("playground");
+            std::string error;
+            const auto script =
+                InputScript::Load(std::string(GAME_TEST_DATA_DIR) + "/playground-drags.txt", error);
+            if (!script) {
+                std::exit(2);
+            }
+            for (long frame = 1; frame <= 120; ++frame) {
+                script->InjectFrame(h.Platform(), frame);
+                h.Step();
+            }
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 TEST(MainKeys, BackAndMenuFollowTheScreen) {

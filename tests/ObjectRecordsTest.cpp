@@ -210,6 +210,7 @@ TEST_F(ObjectRecordsTest, ARecordThatCannotBeTrustedMakesNothingAndSaysSo) {
         const char* name;
         Fields fields;
         bool skipFails;  // skipping checks the head; the kind's own fields are only counted
+        const char* failure = nullptr;  // what the report says, where it matters
     };
     const std::vector<Case> cases = {
         {"a kind without a record", {"11", "40", "0"}, true},
@@ -219,12 +220,25 @@ TEST_F(ObjectRecordsTest, ARecordThatCannotBeTrustedMakesNothingAndSaysSo) {
         {"a number with trailing text", {"10", "40", "12px", "1"}, true},
         {"a missing field", {"15", "40", "0", "1"}, true},
         {"a height that is empty", {"19", "40", "0", ""}, false},
+        // Numbers far beyond any room: they overflowed the whole numbers they became, and a long
+        // object took seconds and gigabytes to lay out its sections.
+        {"a wall of height 3e9", {"5", "0", "0", "3e9", "0", "1", "0"}, false, "out of range"},
+        {"a ledge of length 4e11", {"7", "0", "0", "4e11", "0", "1"}, false, "out of range"},
+        {"a floor of length 10^7", {"6", "0", "0", "10000000", "0", "4", "1"}, false, "out of range"},
+        {"a ladder of extra range -1e6", {"8", "0", "0", "96", "-1e6", "1", "0", "2"}, false, "out of range"},
+        {"an alignment of 1e10", {"6", "0", "0", "64", "16", "1e10", "1"}, false, "out of range"},
+        {"a position of 1e12", {"10", "1e12", "0", "1"}, true, "out of range"},
+        {"a flavour of -5e9", {"10", "0", "0", "-5e9"}, false, "out of range"},
     };
     for (const Case& c : cases) {
         ObjectRecordReader reader(c.fields);
-        EXPECT_FALSE(LO::LoadObject(reader, kRoomBottom, BackgroundManager::HOUSE, false)) << c.name;
+        EXPECT_FALSE(LO::LoadObject(reader, kRoomBottom, BackgroundManager::HOUSE, true)) << c.name;
         EXPECT_TRUE(reader.Failed()) << c.name;
         EXPECT_FALSE(reader.GetFailure().empty()) << c.name;
+        if (c.failure) {
+            EXPECT_NE(reader.GetFailure().find(c.failure), std::string::npos)
+                << c.name << ": " << reader.GetFailure();
+        }
         ObjectRecordReader skipper(c.fields);
         EXPECT_EQ(LO::SkipObject(skipper), !c.skipFails) << c.name;
     }

@@ -21,4 +21,5 @@ struct ProgramRunOptions {
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,
                       const ProgramRunOptions& options = {});
 // The game binary of this build.
+std::string GameBinaryPath();
 ProgramRun RunGame(const std::vector<std::string>& args, const ProgramRunOptions& options = {});

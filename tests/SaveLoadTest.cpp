@@ -47,6 +47,11 @@ protected:
     std::unique_ptr<plat::Platform> platform_;
 };
 
+// A table whose one entry is a list in a list ... levels deep in all.
+std::string Nested(int levels) {
+    return "{\"v\": " + std::string(size_t(levels - 1), '[') + std::string(size_t(levels - 1), ']') + "}";
+}
+
 const json kSettings = {
     {"dMusicVolume", 0.1},        {"bSoundOn", true},
     {"vMedals", {1, 2, 3}},       {"sRoomName", "Upper\nRoom \xc3\xa9"},
@@ -83,6 +88,10 @@ TEST_F(SaveLoadTest, LoadTellsAMissingFileFromAnUnreadableOne) {
         {"a number, not a table", "42", SaveLoad::UNREADABLE},
         {"text that is not UTF-8", "{\"s\": \"\xff\"}", SaveLoad::UNREADABLE},
         {"an empty table", " {} ", SaveLoad::LOADED},
+        // Loaded, it crashed the next save, whose writing recurses per level.
+        {"nested 100,000 deep", Nested(100000), SaveLoad::UNREADABLE},
+        {"nested 65 deep", Nested(65), SaveLoad::UNREADABLE},
+        {"nested 64 deep", Nested(64), SaveLoad::LOADED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,6 +103,9 @@ TEST_F(SaveLoadTest, LoadTellsAMissingFileFromAnUnreadableOne) {
         const std::optional<json> loaded = SaveLoad::LoadTable(name, status);
         EXPECT_EQ(status, c.expected);
         EXPECT_EQ(loaded.has_value(), c.expected == SaveLoad::LOADED);
+        if (loaded) {
+            EXPECT_TRUE(SaveLoad::SaveTable(*loaded, name));
+        }
     }
 
     fs::create_directory(documents_ / "SaveGameData1.json");

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and its tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, builds the benchmarks in a Release tree and runs them briefly as a
-# smoke check (no thresholds), then runs every test. Setup and build output go to logs under
-# build/logs, shown in full only when that step fails, so that the last lines printed are the
+# UndefinedBehaviorSanitizer and the benchmarks in a Release tree, runs each fuzz target for a few
+# seconds (clang, in its own tree; tools/run-fuzz.sh runs them longer by hand) and the benchmarks
+# briefly as a smoke check (no thresholds), then runs every test. Setup and build output go to logs
+# under build/logs, shown in full only when that step fails, so that the last lines printed are the
 # test summary. Exits non-zero when any step fails.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,6 +36,11 @@ step configure-bench cmake -S "$here" -B "$here/build/bench" -DCMAKE_BUILD_TYPE=
 step build-bench cmake --build "$here/build/bench" -j"$jobs" --target game_bench
 
 echo
+echo "== Fuzzing, ${GAME_FUZZ_SECONDS:-3} s per target =="
+fuzz_status=0
+"$here/tools/run-fuzz.sh" "${GAME_FUZZ_SECONDS:-3}" || fuzz_status=$?
+
+echo
 echo "== Benchmark smoke (a short run, no thresholds) =="
 bench_status=0
 "$here/build/bench/tests/bench/game_bench" --smoke || bench_status=$?
@@ -47,6 +53,6 @@ echo "== Tests =="
 test_status=0
 (cd "$here/build/test" && ctest --output-on-failure --no-tests=error -j"$jobs") || test_status=$?
 
-if [ "$bench_status" -ne 0 ] || [ "$test_status" -ne 0 ]; then
+if [ "$fuzz_status" -ne 0 ] || [ "$bench_status" -ne 0 ] || [ "$test_status" -ne 0 ]; then
   exit 1
 fi

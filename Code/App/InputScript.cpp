@@ -1,6 +1,8 @@
 #include "Code/App/InputScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 std::optional<InputScript> InputScript::Parse(const std::string& text, std::string& error) {
@@ -31,6 +33,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             return fail("expected touch, tap, key, drag or exit");
         }
         Event ev;
+        auto add = [&](const Event& e) {
+            script.events_[frame].push_back({lineNo, e});
+            script.lastFrame_ = std::max(script.lastFrame_, frame);
+        };
         auto readPoint = [&](double& x, double& y) { return bool(words >> x >> y) && std::isfinite(x) && std::isfinite(y); };
         if (what == "touch") {
             std::string phase;
@@ -49,13 +55,13 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             if (!readPoint(ev.x, ev.y)) {
                 return fail("expected x and y");
             }
-            script.events_[frame].push_back(ev);
+            add(ev);
         } else if (what == "tap") {
             ev.kind = Event::TAP;
             if (!readPoint(ev.x, ev.y)) {
                 return fail("expected x and y");
             }
-            script.events_[frame].push_back(ev);
+            add(ev);
         } else if (what == "key") {
             ev.kind = Event::KEY;
             if (!(words >> ev.key)) {
@@ -69,32 +75,23 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
                     return fail("expected down or up");
                 }
             }
-            script.events_[frame].push_back(ev);
+            add(ev);
         } else if (what == "drag") {
             double x1, y1, x2, y2;
             long steps = 0;
-            if (!readPoint(x1, y1) || !readPoint(x2, y2) || !(words >> steps) || steps < 1 || steps > 100000) {
+            if (!readPoint(x1, y1) || !readPoint(x2, y2) || !(words >> steps) || steps < 1 ||
+                steps > kMaxDragFrames) {
                 return fail("expected x1 y1 x2 y2 and a number of frames from 1");
             }
-            ev.phase = plat::TouchPhase::BEGAN;
-            ev.x = x1;
-            ev.y = y1;
-            script.events_[frame].push_back(ev);
-            for (long i = 1; i <= steps; ++i) {
-                Event move;
-                move.phase = plat::TouchPhase::MOVED;
-                move.x = x1 + (x2 - x1) * double(i) / double(steps);
-                move.y = y1 + (y2 - y1) * double(i) / double(steps);
-                script.events_[frame + i].push_back(move);
+            // The touch ends one frame after its last move, which must still be a frame number.
+            if (frame > std::numeric_limits<long>::max() - steps - 1) {
+                return fail("the drag would end after the last frame there can be");
             }
-            Event end;
-            end.phase = plat::TouchPhase::ENDED;
-            end.x = x2;
-            end.y = y2;
-            script.events_[frame + steps + 1].push_back(end);
+            script.drags_.insert({frame, {lineNo, Drag{x1, y1, x2, y2, steps}}});
+            script.lastFrame_ = std::max(script.lastFrame_, frame + steps + 1);
         } else if (what == "exit") {
             ev.kind = Event::EXIT;
-            script.events_[frame].push_back(ev);
+            add(ev);
         } else {
             return fail("expected touch, tap, key, drag or exit");
         }
@@ -107,7 +104,11 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
-    plat::FileContents contents = plat::Platform::ReadFile(path);
+    plat::FileContents contents = plat::Platform::ReadFile(path, kMaxScriptBytes);
+    if (contents.status == plat::ReadStatus::TOO_LARGE) {
+        error = "input script " + path + " is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
     if (contents.status != plat::ReadStatus::OK) {
         error = "cannot read input script " + path;
         return std::nullopt;
@@ -120,12 +121,46 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
     return script;
 }
 
-void InputScript::InjectFrame(plat::Platform& platform, long frame) const {
-    auto it = events_.find(frame);
-    if (it == events_.end()) {
-        return;
+std::vector<InputScript::Event> InputScript::EventsOfFrame(long frame) const {
+    std::vector<OnLine<Event>> due;
+    if (auto it = events_.find(frame); it != events_.end()) {
+        due = it->second;
     }
-    for (const Event& ev : it->second) {
+    // A drag that started more than its longest run ago has ended.
+    const long earliestStart = frame < 1 ? frame : frame - std::min(frame - 1, kMaxDragFrames + 1);
+    for (auto it = drags_.lower_bound(earliestStart); it != drags_.end() && it->first <= frame; ++it) {
+        const Drag& d = it->second.what;
+        const long step = frame - it->first;
+        if (step > d.frames + 1) {
+            continue;
+        }
+        Event ev;
+        if (step == 0) {
+            ev.phase = plat::TouchPhase::BEGAN;
+            ev.x = d.x1;
+            ev.y = d.y1;
+        } else if (step <= d.frames) {
+            ev.phase = plat::TouchPhase::MOVED;
+            ev.x = d.x1 + (d.x2 - d.x1) * double(step) / double(d.frames);
+            ev.y = d.y1 + (d.y2 - d.y1) * double(step) / double(d.frames);
+        } else {
+            ev.phase = plat::TouchPhase::ENDED;
+            ev.x = d.x2;
+            ev.y = d.y2;
+        }
+        due.push_back({it->second.line, ev});
+    }
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+    std::vector<Event> out;
+    out.reserve(due.size());
+    for (auto& e : due) {
+        out.push_back(std::move(e.what));
+    }
+    return out;
+}
+
+void InputScript::InjectFrame(plat::Platform& platform, long frame) const {
+    for (const Event& ev : EventsOfFrame(frame)) {
         switch (ev.kind) {
             case Event::TOUCH:
                 platform.InjectTouch(ev.phase, ev.x, ev.y);

@@ -22,7 +22,6 @@ using world::Right;
 using world::Top;
 using world::ContainsID;
 
-constexpr double kTolerance = GeneralMath::DefaultTolerance;
 // Feet within this of a limit still count as inside it.
 constexpr double kReachSlack = 0.0001;
 // A walker that cannot climb here is moved this far on (or back) to get past the ladder.

@@ -38,6 +38,11 @@ double ObjectRecordReader::ReadNumber() {
         Fail("not a number: \"" + text + "\"");
         return 0;
     }
+    if (std::fabs(value) > kLargestNumber) {
+        --m_nNext;
+        Fail("out of range: \"" + text + "\"");
+        return 0;
+    }
     return value;
 }
 

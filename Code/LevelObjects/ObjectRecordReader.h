@@ -13,7 +13,13 @@ public:
 
     // The next field as it stands ("" once failed or past the end, which fails the reader).
     std::string ReadText();
-    // A decimal number written in full ("12", "-3.5"); anything else fails the reader.
+    // No number of a room record comes near this: rooms are 320 wide and a few thousand tall, and
+    // speeds, angles and kinds are small. A bigger one would overflow the whole numbers it becomes, or
+    // make an object so long that laying out its sections takes seconds and gigabytes.
+    static constexpr double kLargestNumber = 10000;
+
+    // A decimal number written in full ("12", "-3.5") of at most kLargestNumber either way; anything
+    // else fails the reader.
     double ReadNumber();
     // True only for "1".
     bool ReadFlag();

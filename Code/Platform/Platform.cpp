@@ -1,15 +1,16 @@
 #include "Code/Platform/Platform.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace plat {
 
@@ -209,27 +210,54 @@ std::string Platform::DocumentsPath(const std::string& name) const {
     return (std::filesystem::path(config_.documentsDir) / name).string();
 }
 
-FileContents Platform::ReadFile(const std::string& path) {
+FileContents Platform::ReadFile(const std::string& path, size_t maxBytes) {
     FileContents result;
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
-        result.status = ReadStatus::MISSING;
+    // Opened without waiting, and only then looked at: a FIFO would block the open until a writer
+    // came, and a check of the path before the open could be answered by another file than the one
+    // read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::MISSING : ReadStatus::UNREADABLE;
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(status) || !in) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         result.status = ReadStatus::UNREADABLE;
         return result;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        result.status = ReadStatus::UNREADABLE;
+    if (uintmax_t(info.st_size) > maxBytes) {
+        ::close(fd);
+        result.status = ReadStatus::TOO_LARGE;
         return result;
     }
+    std::string bytes;
+    bytes.reserve(size_t(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            result.status = ReadStatus::UNREADABLE;
+            return result;
+        }
+        if (n == 0) {
+            break;
+        }
+        // The file may grow while it is read.
+        if (size_t(n) > maxBytes - bytes.size()) {
+            ::close(fd);
+            result.status = ReadStatus::TOO_LARGE;
+            return result;
+        }
+        bytes.append(buffer, size_t(n));
+    }
+    ::close(fd);
     result.status = ReadStatus::OK;
-    result.bytes = ss.str();
+    result.bytes = std::move(bytes);
     return result;
 }
 
@@ -257,9 +285,28 @@ std::optional<std::vector<std::string>> Platform::ReadLines(const std::string& p
 }
 
 bool Platform::WriteFileAtomically(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Only a regular file, or nothing, is replaced: a rename over a symbolic link, a FIFO or a device
+    // node would put a file where something else stood.
+    struct stat existing {};
+    mode_t mode = 0644;
+    if (::lstat(path.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) {
+            return false;
+        }
+        mode = existing.st_mode & 0777;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    // A name of its own for every write, so two writers of one file never write into each other's
+    // temporary: the last rename wins, whole.
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
+        return false;
+    }
+    if (::fchmod(fd, mode) != 0) {
+        ::close(fd);
+        ::unlink(temp.c_str());
         return false;
     }
     size_t written = 0;

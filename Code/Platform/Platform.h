@@ -49,7 +49,7 @@ struct InputEvent {
     SystemEvent system;
 };
 
-enum class ReadStatus { OK, MISSING, UNREADABLE };
+enum class ReadStatus { OK, MISSING, UNREADABLE, TOO_LARGE };
 struct FileContents {
     ReadStatus status = ReadStatus::MISSING;
     std::string bytes;
@@ -146,11 +146,14 @@ public:
     std::string DocumentsPath(const std::string& name) const;
     const std::string& ResourcesDir() const { return config_.resourcesDir; }
     const std::string& DocumentsDir() const { return config_.documentsDir; }
-    static FileContents ReadFile(const std::string& path);
+    // Reads a regular file whole; anything else (a folder, a FIFO, a device) is unreadable, and a file
+    // longer than maxBytes is not read.
+    static FileContents ReadFile(const std::string& path, size_t maxBytes = SIZE_MAX);
     // Lines as their bytes stand, with a trailing carriage return taken off; nothing when unreadable.
     static std::optional<std::vector<std::string>> ReadLines(const std::string& path);
-    // Writes through a temporary file beside the target, synced and renamed over it, so a failed
-    // write leaves the old file as it was.
+    // Writes through a temporary file of its own beside the target, synced and renamed over it, so a
+    // failed write leaves the old file as it was. Only a regular file or nothing is replaced: false
+    // when the path names anything else.
     static bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 
     // Clock and system.

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "Code/Platform/DisplayList.h"
+#include "Code/Platform/Platform.h"
 #include "Code/Platform/SdlMedia.h"
 
 namespace plat {
@@ -26,6 +27,43 @@ std::string DoubleArtName(const std::string& file) {
         path.parent_path() / (path.stem().string() + "@2" + path.extension().string());
     return twin.string();
 }
+
+// An SDL stream that appends what is written to a string, so an image can be encoded whole before
+// any of it reaches a file.
+struct MemoryStream {
+    static Sint64 Size(SDL_RWops* rw) { return Sint64(Bytes(rw).size()); }
+    static Sint64 Seek(SDL_RWops* rw, Sint64 offset, int whence) {
+        // Only asking where the stream stands is answered: encoders write straight through.
+        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) {
+            return Size(rw);
+        }
+        return SDL_SetError("memory stream cannot seek");
+    }
+    static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+    static size_t Write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+        Bytes(rw).append(static_cast<const char*>(data), size * count);
+        return count;
+    }
+    static int Close(SDL_RWops* rw) {
+        SDL_FreeRW(rw);
+        return 0;
+    }
+    static std::string& Bytes(SDL_RWops* rw) { return *static_cast<std::string*>(rw->hidden.unknown.data1); }
+
+    static SDL_RWops* Open(std::string& bytes) {
+        SDL_RWops* rw = SDL_AllocRW();
+        if (rw) {
+            rw->size = Size;
+            rw->seek = Seek;
+            rw->read = Read;
+            rw->write = Write;
+            rw->close = Close;
+            rw->type = SDL_RWOPS_UNKNOWN;
+            rw->hidden.unknown.data1 = &bytes;
+        }
+        return rw;
+    }
+};
 
 int RoundPixel(double v) {
     return int(std::floor(v + 0.5));
@@ -283,12 +321,16 @@ bool SaveDisplayPng(const DisplayList& display, SdlMedia& media, int w, int h, c
         SDL_RenderFlush(software);
     }
     SDL_DestroyRenderer(software);
-    const bool saved = IMG_SavePNG(canvas, pngPath.c_str()) == 0;
-    if (!saved) {
-        std::fprintf(stderr, "screenshot %s: %s\n", pngPath.c_str(), IMG_GetError());
-    }
+    // Encoded whole first, then written atomically: a full disk leaves no cut-off picture behind.
+    std::string png;
+    SDL_RWops* stream = MemoryStream::Open(png);
+    const bool encoded = stream && IMG_SavePNG_RW(canvas, stream, 1) == 0;
     SDL_FreeSurface(canvas);
-    return saved;
+    if (!encoded) {
+        std::fprintf(stderr, "screenshot %s: %s\n", pngPath.c_str(), IMG_GetError());
+        return false;
+    }
+    return Platform::WriteFileAtomically(pngPath, png);
 }
 
 }  // namespace plat

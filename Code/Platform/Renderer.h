@@ -75,7 +75,8 @@ private:
 };
 
 // Draws the display list on a w by h software canvas, as a window of that size shows it, and saves it
-// as a PNG. False (and a message on stderr) when the canvas or the file cannot be made.
+// as a PNG, written atomically. False when the canvas cannot be made (with a message on stderr) or the
+// file cannot be written whole.
 bool SaveDisplayPng(const DisplayList& display, SdlMedia& media, int w, int h, const std::string& pngPath);
 
 }  // namespace plat

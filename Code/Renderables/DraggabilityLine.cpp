@@ -34,8 +34,9 @@ DraggabilityParticle::DraggabilityParticle(std::unique_ptr<AnimatedSprite> sprit
 DraggabilityParticle::~DraggabilityParticle() = default;
 
 std::unique_ptr<AnimatedSprite>& DraggabilityParticle::AnimatedSpriteTemplate_() {
-    static std::unique_ptr<AnimatedSprite> sparkTemplate;
-    return sparkTemplate;
+    // Never destroyed by the process exit: the managers' teardown, which may come later, resets it.
+    static auto* sparkTemplate = new std::unique_ptr<AnimatedSprite>();
+    return *sparkTemplate;
 }
 
 const AnimatedSprite& DraggabilityParticle::GetTemplate_() {
@@ -179,8 +180,9 @@ void DraggabilityParticle::Update(double timeStep) {
 // DraggabilityLine
 
 std::unique_ptr<IndexRecyclingArray<DraggabilityParticle>>& DraggabilityLine::ParticleAlloc_() {
-    static std::unique_ptr<IndexRecyclingArray<DraggabilityParticle>> particleAlloc;
-    return particleAlloc;
+    // Never destroyed by the process exit: the managers' teardown, which may come later, resets it.
+    static auto* particleAlloc = new std::unique_ptr<IndexRecyclingArray<DraggabilityParticle>>();
+    return *particleAlloc;
 }
 
 namespace {

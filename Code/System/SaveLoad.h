@@ -11,7 +11,8 @@ public:
     enum LoadStatus : int {
         LOADED = 1,
         MISSING = 2,     // never written (or no documents folder to look in)
-        UNREADABLE = 3,  // there, but not readable as a table: I/O error, empty, not JSON, not an object
+        UNREADABLE = 3,  // there, but not readable as a table: I/O error, not a regular file, empty, not
+                         // JSON, not an object, nested deeper than any table of ours
     };
 
     // Writes through a temporary file that replaces the old one only once complete, so a crash, a
@@ -22,4 +23,6 @@ public:
     // The table, or nothing, in which case the caller keeps its defaults.
     static std::optional<nlohmann::json> LoadTable(const std::string& fileName);
     static std::optional<nlohmann::json> LoadTable(const std::string& fileName, LoadStatus& status);
+    // The table a file's bytes hold, or nothing and why not.
+    static std::optional<nlohmann::json> ParseTable(const std::string& bytes, const char*& why);
 };
