@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -160,4 +161,49 @@ TEST(GroupDragging, AFingerDragIntoAWallSoundsOncePerStopAndNotOnItsFirstMovemen
     EXPECT_EQ(drag(-20), 2);
     EXPECT_EQ(drag(20), 2);
     EXPECT_EQ(drag(20), 3);
+}
+
+// A bug class: a character cutting a free drag on one axis turned it sideways, and the turned step
+// went on into a fixed solid that the first cut had never met.
+TEST(GroupDragging, ADragCutByACharacterNeverEndsInsideASolid) {
+    const auto overlaps = [](const LevelObject& a, const LevelObject& b) {
+        return a._m_VisualBoundingRect.GetExpandedRect(-1e-6).IntersectsRect(b._m_VisualBoundingRect);
+    };
+    {
+        CharacterWorld w;
+        TestSolid& floor = w.AddFloor(0, 448, 320);
+        TestSolid& fixed = w.AddSolid({0, 322}, {32, 32});
+        TestSolid& block = w.AddSolid({56, 331}, {32, 32}, LevelObject::FREE_MOVEMENT);
+        w.AddWalkerOn(floor, 5);
+        Objects().AttemptObjectDragging(block._m_nID, {-35, 38}, CharacterWorld::kStep);
+        // Down onto the walker's head and left against the fixed solid.
+        ExpectNear(block._m_v2dPos, {32, 352});
+        EXPECT_FALSE(overlaps(block, fixed));
+    }
+    // Random worlds of the same make: a walker on a floor, fixed solids over it, a free block dragged
+    // about among them.
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> x(0, 288), y(330, 390), move(-40, 40);
+    for (int world = 0; world < 200; ++world) {
+        SCOPED_TRACE(world);
+        CharacterWorld w;
+        TestSolid& floor = w.AddFloor(0, 448, 320);
+        w.AddWalkerOn(floor, x(random));
+        std::vector<TestSolid*> fixed;
+        for (int i = 0; i < 6; ++i) {
+            fixed.push_back(&w.AddSolid({x(random), y(random) - 40}, {32, 32}));
+        }
+        TestSolid& block = w.AddSolid({x(random), y(random)}, {32, 32}, LevelObject::FREE_MOVEMENT);
+        const auto clear = [&] {
+            return std::none_of(fixed.begin(), fixed.end(), [&](const TestSolid* f) { return overlaps(block, *f); }) &&
+                   !overlaps(block, floor);
+        };
+        if (!clear()) {
+            continue;
+        }
+        for (int drag = 0; drag < 20; ++drag) {
+            Objects().AttemptObjectDragging(block._m_nID, {move(random), move(random)}, CharacterWorld::kStep);
+            ASSERT_TRUE(clear()) << block._m_v2dPos;
+        }
+    }
 }
