@@ -207,3 +207,17 @@ TEST(GroupDragging, ADragCutByACharacterNeverEndsInsideASolid) {
         }
     }
 }
+
+// A bug class: a member already inside a blocker counted as touching none of its sides, was handled
+// as touching its lower-left corner and got a share of 0, so no diagonal drag could free it.
+TEST(GroupDragging, AnObjectOverlappingABlockerSlidesOutAlongTheFingersMovement) {
+    const Vec2D drags[] = {{10, 7}, {-10, 7}, {10, -7}, {-10, -7}};
+    for (const Vec2D& drag : drags) {
+        SCOPED_TRACE(testing::Message() << drag);
+        CharacterWorld w;
+        w.AddSolid({100, 100}, {32, 32});
+        TestSolid& block = w.AddSolid({120, 110}, {32, 32}, LevelObject::FREE_MOVEMENT);
+        Objects().AttemptObjectDragging(block._m_nID, drag, CharacterWorld::kStep);
+        ExpectNear(block._m_v2dPos, Vec2D(120, 110) + drag);
+    }
+}

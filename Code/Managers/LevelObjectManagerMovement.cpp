@@ -674,6 +674,11 @@ LevelObjectManager::NonSlidingGroupLimit_ LevelObjectManager::GetPercentOfNonSli
                 IsPassableSwitchBlock(*candidate) || (insideSolidSwitchBlocks && IsSwitchBlock(*candidate))) {
                 continue;
             }
+            // A blocker the member is already inside holds it back no more than in a straight move:
+            // counting it would leave no side to slide along, and the member could never get out.
+            if (r.GetExpandedRect(-LevelObject::kOverlapShrink).IntersectsRect(candidate->_m_VisualBoundingRect)) {
+                continue;
+            }
             const double p =
                 r.GetPercentMovementBeforeIntersectRect(movement, candidate->_m_VisualBoundingRect);
             // Near ties go to the later candidate.
