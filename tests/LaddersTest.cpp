@@ -257,36 +257,49 @@ TEST(Ladders, ARiderCarriedPastALadderLineGrabsItUnlessItCannotClimb) {
     }
 }
 
-TEST(Ladders, TheHeroClimbingAnOrdinaryLadderOutsideHisRoomTellsTheRoomManager) {
+TEST(Ladders, TheHeroClimbingOrWalkingOntoAnOrdinaryLadderOutsideHisRoomTellsTheRoomManager) {
+    enum Holder { CURRENT_ROOM, ROOM_ABOVE, NO_HOLDER };
     struct Case {
         const char* name;
-        bool heldByCurrentRoom;
+        Holder holder;
         Ladder::LadderSpecialFunction function;
         size_t reports;
     };
     const std::vector<Case> cases = {
-        {"ordinary ladder of another room", false, Ladder::NO_SPECIAL_FUNCTION, 1},
-        {"ordinary ladder of the current room", true, Ladder::NO_SPECIAL_FUNCTION, 0},
-        {"entrance ladder of another room", false, Ladder::ENTRANCE, 0},
+        {"ordinary ladder of another room", ROOM_ABOVE, Ladder::NO_SPECIAL_FUNCTION, 1},
+        {"ordinary ladder of the current room", CURRENT_ROOM, Ladder::NO_SPECIAL_FUNCTION, 0},
+        {"entrance ladder of another room", ROOM_ABOVE, Ladder::ENTRANCE, 0},
+        {"exit ladder of another room", ROOM_ABOVE, Ladder::EXIT, 0},
+        // The final ladder belongs to no room to climb into.
+        {"ladder with no holder", NO_HOLDER, Ladder::NO_SPECIAL_FUNCTION, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The rooms outlive the objects they hold.
-        RoomTemplate roomTemplate;
-        Room current(&roomTemplate);
-        Room above(&roomTemplate, -480);
-        GameHarness h;
-        RoomManager& rooms = *RoomManager::Instance;
-        rooms._m_pCurrentRoom = &current;
-        rooms.m_vObjectsReachedOutOfCurrentRoom.clear();
-        const int id = LevelObjectManager::Instance->AddLadder({160, 352}, LevelObject::NOT_DRAGGABLE, false,
-                                                               96, BackgroundManager::HOUSE);
-        auto& ladder = static_cast<Ladder&>(*LevelObjectManager::Instance->GetLevelObject(id));
-        ladder._m_nSpecialFunction = c.function;
-        (c.heldByCurrentRoom ? current : above).TakeLevelObject(ladder);
-        ladder.HaveCharacterClimbThis_(*LevelObjectManager::Instance->GetPlayer());
-        EXPECT_EQ(rooms.m_vObjectsReachedOutOfCurrentRoom.size(), c.reports);
-        rooms._m_pCurrentRoom = nullptr;
+    for (const bool climbing : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (climbing ? ", grabbed" : ", walked onto"));
+            // The rooms outlive the objects they hold.
+            RoomTemplate roomTemplate;
+            Room current(&roomTemplate);
+            Room above(&roomTemplate, -480);
+            GameHarness h;
+            RoomManager& rooms = *RoomManager::Instance;
+            rooms._m_pCurrentRoom = &current;
+            rooms.m_vObjectsReachedOutOfCurrentRoom.clear();
+            const int id = LevelObjectManager::Instance->AddLadder({160, 352}, LevelObject::NOT_DRAGGABLE,
+                                                                   false, 96, BackgroundManager::HOUSE);
+            auto& ladder = static_cast<Ladder&>(*LevelObjectManager::Instance->GetLevelObject(id));
+            ladder._m_nSpecialFunction = c.function;
+            if (c.holder != NO_HOLDER) {
+                (c.holder == CURRENT_ROOM ? current : above).TakeLevelObject(ladder);
+            }
+            Player& hero = *LevelObjectManager::Instance->GetPlayer();
+            if (climbing) {
+                ladder.HaveCharacterClimbThis_(hero);
+            } else {
+                ladder.OnWalkOnThis(hero);
+            }
+            EXPECT_EQ(rooms.m_vObjectsReachedOutOfCurrentRoom.size(), c.reports);
+            rooms._m_pCurrentRoom = nullptr;
+        }
     }
 }
 

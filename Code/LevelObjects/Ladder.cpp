@@ -227,19 +227,15 @@ void Ladder::HaveCharacterClimbThis_(Character& character) {
 
     // Entrance and exit ladders the room manager recognises itself; an ordinary ladder of a room or
     // corridor above means the hero is leaving the current one.
-    if (character._m_nType != PLAYER || _m_nSpecialFunction != NO_SPECIAL_FUNCTION ||
-        !RoomManager::Instance) {
-        return;
+    if (character._m_nType == PLAYER && _m_nSpecialFunction == NO_SPECIAL_FUNCTION && RoomManager::Instance) {
+        RoomManager::Instance->OnHeroReachedObject(*this);
     }
-    const RoomManager& rooms = *RoomManager::Instance;
-    const Room* current = rooms.GetCurrentRoom();
-    const LevelObjectHolder* expected = nullptr;
-    if (current) {
-        expected = rooms._m_bInCorridor ? static_cast<const LevelObjectHolder*>(current->_m_pAboveCorridor)
-                                        : static_cast<const LevelObjectHolder*>(current);
-    }
-    if (_m_pContainingObject != expected) {
-        RoomManager::Instance->OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(*this);
+}
+
+void Ladder::OnWalkOnThis(Character& character) {
+    // The room manager watches the hero on entrance and exit ladders itself.
+    if (_m_nSpecialFunction == NO_SPECIAL_FUNCTION) {
+        NonSolidPlatform::OnWalkOnThis(character);
     }
 }
 

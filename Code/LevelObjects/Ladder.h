@@ -67,6 +67,7 @@ public:
 
     double GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) override;
     void HandleInterruptingPhysicsChanges(Character& character) override;
+    void OnWalkOnThis(Character& character) override;
     Vec2D HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
                                                      const std::vector<int>& excludedIDs,
                                                      bool testOnly = false,
