@@ -10,6 +10,7 @@
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Ladder.h"
 #include "Code/LevelObjects/ObjectRecordReader.h"
+#include "Code/LevelObjects/SolidObjects/Ledge.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "tests/CharacterWorld.h"
@@ -239,6 +240,52 @@ TEST(Ladders, AMovingLadderCarriesItsClimbersAndItsFootTakesOnOneWalker) {
         EXPECT_EQ(climber._m_v2dPos, Vec2D(160, 330));
         EXPECT_EQ(climber._m_pLadderClimbingOn.Get(), &ladder);
     }
+}
+
+// A bug class: the lift counted the share of the move the climber had already made a second time.
+TEST(Ladders, AClimberWhoseLadderIsDraggedDownOntoAFloorEndsAtTheLaddersNewFoot) {
+    struct Case {
+        const char* name;
+        double floorY;
+    };
+    // The ladder's foot goes from 428 to 448; the climber's feet start at 440.
+    const Case cases[] = {
+        {"floor at the new foot", 448},
+        {"floor below the new foot", 452},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CharacterWorld w;
+        w.AddFloor(0, c.floorY, 320);
+        Ladder& ladder = AddLadder(w, 160, 332, 96, LevelObject::VERTICAL);
+        TestWalker& climber = w.Add<TestWalker>(Vec2D{160, 440 - TestWalker::kSize.y});
+        ladder.HaveCharacterClimbThis_(climber);
+        ladder._m_bInUserDraggingMovement = true;
+        LevelObjectManager::Instance->AttemptObjectDragging(ladder._m_nID, {0, 20}, CharacterWorld::kStep);
+        EXPECT_EQ(ladder._m_v2dPos, Vec2D(160, 352));
+        EXPECT_NEAR(climber._m_v2dPos.y + TestWalker::kSize.y, 448, kEps);
+        EXPECT_EQ(climber._m_nMovementState, Character::CLIMBING);
+        EXPECT_EQ(climber._m_pLadderClimbingOn.Get(), &ladder);
+    }
+}
+
+// A bug class: the group's ladder answered from where it stood before the move, pulled the rider
+// back onto that line and left him climbing out of line with it, so that he fell.
+TEST(Ladders, ARiderOnALedgeOfTheLaddersOwnGroupIsCarriedWithTheGroup) {
+    CharacterWorld w;
+    Ledge& ledge = w.Add<Ledge>(Vec2D{0, 400}, LevelObject::HORIZONTAL, false, 160, BackgroundManager::HOUSE);
+    ledge.SetEnabled(true, 0, true);
+    Ladder& ladder = AddLadder(w, 100, 304, 96, LevelObject::HORIZONTAL);
+    LevelObjectManager::Instance->CreateGroup({ledge._m_nID, ladder._m_nID}, LevelObject::HORIZONTAL);
+    TestWalker& rider = w.AddWalkerOn(ledge, 94);
+    rider._m_dForwardVelocity = 0;
+    LevelObjectManager::Instance->AttemptObjectDragging(ledge._m_nID, {10, 0}, CharacterWorld::kStep);
+    EXPECT_EQ(ladder._m_v2dPos, Vec2D(110, 304));
+    w.Step(2);
+    EXPECT_NEAR(rider._m_v2dPos.x, 104, kEps);
+    EXPECT_EQ(rider._m_v2dPos.y, 336);
+    EXPECT_EQ(rider._m_nMovementState, Character::WALKING);
+    EXPECT_TRUE(rider.IsWalkingOn(ledge));
 }
 
 TEST(Ladders, ARiderCarriedPastALadderLineGrabsItUnlessItCannotClimb) {

@@ -326,16 +326,16 @@ Vec2D Ladder::HandleCharacterInteractionFromThisMovement(const Vec2D& movement, 
                 climber->Translate(climber->GetNeededPushingMovement(a * stop.dPercent));
                 LevelObject* blocker = stop.pObject;
                 bool lifted = false;
-                const double feetBelowFoot = Bottom(climber->_m_InteractionBoundingRect) - Bottom(l);
-                // Sinking onto a floor under the player's hand or a mover: the climber's feet that stick
-                // out below the foot are lifted back onto the ladder rather than knocked off it.
+                const double feet = Bottom(climber->_m_InteractionBoundingRect);
+                // Sinking onto a floor under the player's hand or a mover: a climber whose feet stick
+                // out below the foot stays on the ladder, lifted to where its foot comes to rest (from
+                // where he stands now: his share of the move is already made), rather than knocked off.
                 if ((_m_bInObjectMoverMovement || _m_bInUserDraggingMovement) &&
-                    (blocker->_m_bIsSolid || blocker->_m_bIsNonSolidPlatform) && a.y > 0 &&
-                    feetBelowFoot > 0) {
-                    const Vec2D lift(0, -feetBelowFoot);
+                    (blocker->_m_bIsSolid || blocker->_m_bIsNonSolidPlatform) && a.y > 0 && feet > Bottom(l)) {
+                    const Vec2D lift(0, std::min(0.0, Bottom(l) + a.y - feet));
                     if (climber->GetAllowedNonSlidingMovement(lift, nullptr, false)
                             .v2dMovement.ApproxEqual(lift)) {
-                        climber->Translate(climber->GetNeededPushingMovement(lift));
+                        climber->Translate(lift);
                         lifted = true;
                     }
                 }

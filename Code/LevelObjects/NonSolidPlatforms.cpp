@@ -263,7 +263,7 @@ Vec2D NonSolidPlatform::HandleCharacterInteractionFromThisMovement(const Vec2D& 
     }
 
     if (!testOnly) {
-        CarryRiders(*this, allowed, timeStep, excludedIDs, RiderCarryRules{false, false});
+        CarryRiders(*this, allowed, timeStep, excludedIDs, RiderCarryRules{false});
     }
     return allowed;
 }
