@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <utility>
 #include <vector>
@@ -220,4 +222,43 @@ TEST(GroupDragging, AnObjectOverlappingABlockerSlidesOutAlongTheFingersMovement)
         Objects().AttemptObjectDragging(block._m_nID, drag, CharacterWorld::kStep);
         ExpectNear(block._m_v2dPos, Vec2D(120, 110) + drag);
     }
+}
+
+// A bug class: a finger movement of absurd size swept the whole of it for blockers and never came
+// back. Such a movement, or one that is not a number, moves nothing.
+TEST(GroupDragging, AnAbsurdOrNonFiniteDragMovesNothingAndReturns) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::vector<Vec2D>> drags = {
+        {{0, 1e12}}, {{0, 1e308}, {0, -1e308}}, {{1e12, 1e12}}, {{0, inf}}, {{std::nan(""), 5}}, {{-inf, 0}}};
+    for (const LevelObject::Draggability d : {LevelObject::VERTICAL, LevelObject::FREE_MOVEMENT}) {
+        for (const std::vector<Vec2D>& movements : drags) {
+            SCOPED_TRACE(testing::Message() << d << " " << movements.front());
+            CharacterWorld w;
+            w.AddFloor(0, 448, 320);
+            TestSolid& block = w.AddSolid({100, 200}, {32, 32}, d);
+            for (const Vec2D& movement : movements) {
+                Objects().AttemptObjectDragging(block._m_nID, movement, CharacterWorld::kStep);
+            }
+            EXPECT_EQ(block._m_v2dPos, Vec2D(100, 200));
+        }
+    }
+}
+
+// The same through the finger: a touch that jumps 1e12 down the screen.
+TEST(GroupDragging, AFingerJumpingAnAbsurdDistanceMovesNothing) {
+    CharacterWorld w;
+    TestSolid& block = w.AddSolid({100, 200}, {32, 32}, LevelObject::VERTICAL);
+    block.SetEnabled(true, 0, true);
+    const Vec2D finger =
+        ScrollingManager::Instance->WorldCoordsToScreenCoords(block._m_VisualBoundingRect.GetCenter());
+    w.h.Touch(plat::TouchPhase::BEGAN, finger.x, finger.y);
+    w.Step();
+    w.h.Touch(plat::TouchPhase::MOVED, finger.x, finger.y + 1e12);
+    w.Step();
+    w.h.Touch(plat::TouchPhase::MOVED, finger.x, finger.y + 10);
+    w.Step();
+    w.h.Touch(plat::TouchPhase::ENDED, finger.x, finger.y + 10);
+    w.Step();
+    EXPECT_EQ(block._m_v2dPos.x, 100);
+    EXPECT_LE(std::fabs(block._m_v2dPos.y - 200), 10);
 }

@@ -193,6 +193,8 @@ public:
     static constexpr double kSingleObjectStepLimit = 999.999;          // content units
     static constexpr double _m_dMinimumMovementMagnitudeForThud = 13;  // content units
     static constexpr double _m_dMinimumHitSpeedForThud = 32;           // content units per second
+    // A movement longer than this on either axis (ten screen heights) is taken for no movement.
+    static constexpr double kMaxMovementPerCall = 4800;  // content units
     // A diagonal drag slides around corners in at most this many passes per finger movement.
     static constexpr int kMaxDraggingPasses = 11;
     // A straight drag that keeps pushing blockers aside continues at most this many times over.

@@ -47,6 +47,14 @@ bool Differ(const Vec2D& a, const Vec2D& b) {
     return !a.ApproxEqual(b, kTolerance);
 }
 
+// A movement no drag, mover or snap can make in one frame (a finger that jumped, a number gone
+// wrong): stepping through it would never end, and nothing that far off is a place to move to.
+bool IsAbsurd(const Vec2D& movement) {
+    const double limit = Manager::kMaxMovementPerCall;
+    // Written so that a NaN, which compares false, counts as absurd too.
+    return !(std::fabs(movement.x) <= limit && std::fabs(movement.y) <= limit);
+}
+
 bool IsSwitchBlock(const LevelObject& object) {
     return dynamic_cast<const SwitchBlock*>(&object) != nullptr;
 }
@@ -138,7 +146,7 @@ std::vector<LevelObject*> LevelObjectManager::GetObjectsMeetingRect_(const Rect&
 Vec2D LevelObjectManager::AttemptObjectMovement(int id, const Vec2D& movement, double time,
                                                 const std::vector<int>* excludedIDs, bool limitsApplied) {
     LevelObject* object = GetLevelObject(id);
-    if (object == nullptr) {
+    if (object == nullptr || IsAbsurd(movement)) {
         return {};
     }
     const std::vector<int> group = GetObjectIDsInGroup(id);
@@ -525,7 +533,7 @@ void LevelObjectManager::AttemptObjectDragging(int id, const Vec2D& movement, do
 void LevelObjectManager::AttemptObjectDragging_(int id, const Vec2D& movementIn, double time,
                                                 bool ignoreDraggability, int repeat) {
     LevelObject* object = GetLevelObject(id);
-    if (object == nullptr) {
+    if (object == nullptr || IsAbsurd(movementIn)) {
         return;
     }
     Vec2D movement = movementIn;
