@@ -109,7 +109,7 @@ TEST_F(DragScenarios, TheHeroClimbsALadderAndWalksOffItsTop) {
                                                                       BackgroundManager::HOUSE));
     Player* hero = LevelObjectManager::Instance->GetPlayer();
     hero->SetPos({115, 384});
-    hero->_m_nMovementState = Character::WALKING;
+    hero->BeginWalking(nullptr);
     hero->_m_dMovementDirectionCoefficient = 1;
     hero->UpdateMovementState();
     Ready();

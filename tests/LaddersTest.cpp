@@ -168,12 +168,12 @@ TEST(Ladders, AClimberPassesOnToALadderJoinedAboveAndAFallerPassesTheJoint) {
     Ladder& top = AddLadder(stacked, 160, 256, 96);
     EXPECT_EQ(foot.GetConnectedAboveLadder(), &top);
     TestWalker& faller = stacked.Add<TestWalker>(Vec2D{160, 150});
-    faller._m_nMovementState = Character::FALLING;
+    faller.BeginFalling();
     faller._m_dForwardVelocity = 0;
     faller._m_bCanClimbLadders = false;
     stacked.Step(64);
     EXPECT_TRUE(faller.IsWalkingOn(top));
-    faller._m_nMovementState = Character::FALLING;
+    faller.BeginFalling();
     faller._m_pPlatformWalkingOn = {};
     faller._m_dForwardVelocity = 0;
     faller._m_dDownwardVelocity = 0;

@@ -51,7 +51,7 @@ int Wall(double x, double y, double height, int theme = BackgroundManager::HOUSE
 void PlaceHeroWalking(double x, double feetY, double direction) {
     Player* hero = LevelObjectManager::Instance->GetPlayer();
     hero->SetPos({x, feetY - hero->GetVisualBoundingRect().GetHeight()});
-    hero->_m_nMovementState = Character::WALKING;
+    hero->BeginWalking(nullptr);
     hero->_m_dMovementDirectionCoefficient = direction;
     hero->_m_dForwardVelocity = hero->_m_dNormalForwardVelocity;
     hero->_m_dDownwardVelocity = 0;

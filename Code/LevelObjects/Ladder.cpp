@@ -136,7 +136,7 @@ void Ladder::Free() {
 
 // ---- climbing -----------------------------------------------------------------------------------------
 
-double Ladder::GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) {
+double Ladder::GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) {
     const Rect& c = character._m_VisualBoundingRect;
     const Rect& l = _m_VisualBoundingRect;
     const Vec2D move = movement.GetDisplacementVector();
@@ -202,7 +202,7 @@ void Ladder::HandleInterruptingPhysicsChanges(Character& character) {
         // At the top: on up the ladder joined above, or off onto this top.
         if (Ladder* above = GetAboveLadder_()) {
             character.Translate({above->_m_v2dPos.x - _m_v2dPos.x, 0});
-            character._m_pLadderClimbingOn = above->GetHandle();
+            character.BeginClimbing(above);
         } else {
             HaveCharacterWalkOnThis(character);
             character._m_pLadderClimbingOn = {};
@@ -212,18 +212,13 @@ void Ladder::HandleInterruptingPhysicsChanges(Character& character) {
     NonSolidPlatform::HandleInterruptingPhysicsChanges(character);
 }
 
-bool Ladder::IsLadderClimbableByCharacter_(Character& character) {
+bool Ladder::IsLadderClimbableByCharacter_(const Character& character) {
     return character._m_bCanClimbLadders &&
            GeneralMath::ApproxEqual(character.GetPercentAllowedMovement({0, -kClimbHeadroom}).dPercent, 1);
 }
 
 void Ladder::HaveCharacterClimbThis_(Character& character) {
-    character._m_nMovementState = Character::CLIMBING;
-    character._m_pPlatformWalkingOn = {};
-    character._m_dForwardVelocity = 0;
-    character._m_dDownwardVelocity = 0;
-    character.SetHorizontalBoostMultiplier(1);
-    character._m_pLadderClimbingOn = GetHandle();
+    character.BeginClimbing(this);
 
     // Entrance and exit ladders the room manager recognises itself; an ordinary ladder of a room or
     // corridor above means the hero is leaving the current one.
@@ -269,7 +264,7 @@ Ladder* Ladder::GetConnectedAboveLadder() const {
     return candidate && GeneralMath::ApproxEqual(candidate->_m_v2dPos.x, _m_v2dPos.x) ? candidate : nullptr;
 }
 
-bool Ladder::ShouldSameTypeObjectInteractBeforeTie(const LevelObject& other, Character& character,
+bool Ladder::ShouldSameTypeObjectInteractBeforeTie(const LevelObject& other, const Character& character,
                                                    const Line2D& movement) {
     const auto* otherLadder = dynamic_cast<const Ladder*>(&other);
     if (!otherLadder) {

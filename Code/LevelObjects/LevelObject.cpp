@@ -628,7 +628,7 @@ std::vector<int> LevelObject::GetObjectsIDInGroup() const {
 // ---- character hooks ----------------------------------------------------------------------------
 
 double LevelObject::GetPercentOfCharacterMovementAllowed(const Line2D& /*movement*/,
-                                                         Character& /*character*/) {
+                                                         const Character& /*character*/) {
     return 1;
 }
 
@@ -659,7 +659,7 @@ void LevelObject::OnWalkOnThis(Character& character) {
 }
 
 bool LevelObject::ShouldSameTypeObjectInteractBeforeTie(const LevelObject& /*other*/,
-                                                        Character& /*character*/,
+                                                        const Character& /*character*/,
                                                         const Line2D& /*movement*/) {
     return false;
 }

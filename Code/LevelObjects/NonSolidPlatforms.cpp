@@ -45,7 +45,7 @@ NonSolidPlatform::NonSolidPlatform(const Vec2D& pos, Draggability draggability, 
     _m_bIsOverlappableByCharacters = true;
 }
 
-double NonSolidPlatform::GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) {
+double NonSolidPlatform::GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) {
     const Rect& c = character._m_VisualBoundingRect;
     const Rect& p = _m_VisualBoundingRect;
     const double xBefore = movement.v2dPoint1.x;
@@ -118,8 +118,7 @@ void NonSolidPlatform::HandleInterruptingPhysicsChanges(Character& character) {
                 if (LevelObject* below = GetBelowPlatform_(c)) {
                     Character::HaveCharacterWalkOnSupport(*below, character);
                 } else {
-                    character._m_nMovementState = Character::FALLING;
-                    character._m_pPlatformWalkingOn = {};
+                    character.BeginFalling();
                 }
                 return;
             }
