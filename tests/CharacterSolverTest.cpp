@@ -259,21 +259,27 @@ TEST(CharacterSolver, EnteringAStateDoesItsResetsFromAnyState) {
         Expected after;
     };
     const Case cases[] = {
-        {"walking", [](Character& c, LevelObject& f, LevelObject&) { c.BeginWalking(&f); },
+        {"walking",
+         [](Character& c, LevelObject& f, LevelObject&) { c.BeginWalking(&f); },
          {Character::WALKING, &floor, nullptr, 45, 0, 3}},
-        {"falling", [](Character& c, LevelObject&, LevelObject&) { c.BeginFalling(); },
+        {"falling",
+         [](Character& c, LevelObject&, LevelObject&) { c.BeginFalling(); },
          {Character::FALLING, nullptr, nullptr, 10, 100, 3}},
-        {"climbing", [](Character& c, LevelObject&, LevelObject& l) { c.BeginClimbing(&l); },
+        {"climbing",
+         [](Character& c, LevelObject&, LevelObject& l) { c.BeginClimbing(&l); },
          {Character::CLIMBING, nullptr, &ladder, 0, 0, 1}},
-        {"launched", [](Character& c, LevelObject&, LevelObject&) { c.Launch(-200); },
+        {"launched",
+         [](Character& c, LevelObject&, LevelObject&) { c.Launch(-200); },
          {Character::FALLING, nullptr, nullptr, 10, -200, 3}},
-        {"launched, then landing", [](Character& c, LevelObject& f, LevelObject&) {
+        {"launched, then landing",
+         [](Character& c, LevelObject& f, LevelObject&) {
              c.Launch(-200);
              c.BeginWalking(&f);
          },
          {Character::FALLING, nullptr, nullptr, 10, -200, 3}},
     };
-    for (const Character::MovementState from : {Character::WALKING, Character::FALLING, Character::CLIMBING}) {
+    for (const Character::MovementState from :
+         {Character::WALKING, Character::FALLING, Character::CLIMBING}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << " from " << from);
             TestWalker& walker = w.Add<TestWalker>(Vec2D{100, 384});

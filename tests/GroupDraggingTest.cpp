@@ -197,14 +197,16 @@ TEST(GroupDragging, ADragCutByACharacterNeverEndsInsideASolid) {
         }
         TestSolid& block = w.AddSolid({x(random), y(random)}, {32, 32}, LevelObject::FREE_MOVEMENT);
         const auto clear = [&] {
-            return std::none_of(fixed.begin(), fixed.end(), [&](const TestSolid* f) { return overlaps(block, *f); }) &&
+            return std::none_of(fixed.begin(), fixed.end(),
+                                [&](const TestSolid* f) { return overlaps(block, *f); }) &&
                    !overlaps(block, floor);
         };
         if (!clear()) {
             continue;
         }
         for (int drag = 0; drag < 20; ++drag) {
-            Objects().AttemptObjectDragging(block._m_nID, {move(random), move(random)}, CharacterWorld::kStep);
+            Objects().AttemptObjectDragging(block._m_nID, {move(random), move(random)},
+                                            CharacterWorld::kStep);
             ASSERT_TRUE(clear()) << block._m_v2dPos;
         }
     }
@@ -228,8 +230,8 @@ TEST(GroupDragging, AnObjectOverlappingABlockerSlidesOutAlongTheFingersMovement)
 // back. Such a movement, or one that is not a number, moves nothing.
 TEST(GroupDragging, AnAbsurdOrNonFiniteDragMovesNothingAndReturns) {
     const double inf = std::numeric_limits<double>::infinity();
-    const std::vector<std::vector<Vec2D>> drags = {
-        {{0, 1e12}}, {{0, 1e308}, {0, -1e308}}, {{1e12, 1e12}}, {{0, inf}}, {{std::nan(""), 5}}, {{-inf, 0}}};
+    const std::vector<std::vector<Vec2D>> drags = {{{0, 1e12}}, {{0, 1e308}, {0, -1e308}}, {{1e12, 1e12}},
+                                                   {{0, inf}},  {{std::nan(""), 5}},       {{-inf, 0}}};
     for (const LevelObject::Draggability d : {LevelObject::VERTICAL, LevelObject::FREE_MOVEMENT}) {
         for (const std::vector<Vec2D>& movements : drags) {
             SCOPED_TRACE(testing::Message() << d << " " << movements.front());

@@ -326,7 +326,8 @@ Vec2D Ladder::HandleCharacterInteractionFromThisMovement(const Vec2D& movement, 
                 // out below the foot stays on the ladder, lifted to where its foot comes to rest (from
                 // where he stands now: his share of the move is already made), rather than knocked off.
                 if ((_m_bInObjectMoverMovement || _m_bInUserDraggingMovement) &&
-                    (blocker->_m_bIsSolid || blocker->_m_bIsNonSolidPlatform) && a.y > 0 && feet > Bottom(l)) {
+                    (blocker->_m_bIsSolid || blocker->_m_bIsNonSolidPlatform) && a.y > 0 &&
+                    feet > Bottom(l)) {
                     const Vec2D lift(0, std::min(0.0, Bottom(l) + a.y - feet));
                     if (climber->GetAllowedNonSlidingMovement(lift, nullptr, false)
                             .v2dMovement.ApproxEqual(lift)) {

@@ -45,7 +45,8 @@ NonSolidPlatform::NonSolidPlatform(const Vec2D& pos, Draggability draggability, 
     _m_bIsOverlappableByCharacters = true;
 }
 
-double NonSolidPlatform::GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) {
+double NonSolidPlatform::GetPercentOfCharacterMovementAllowed(const Line2D& movement,
+                                                              const Character& character) {
     const Rect& c = character._m_VisualBoundingRect;
     const Rect& p = _m_VisualBoundingRect;
     const double xBefore = movement.v2dPoint1.x;

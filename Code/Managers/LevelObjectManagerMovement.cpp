@@ -298,7 +298,7 @@ Vec2D LevelObjectManager::AttemptObjectMovement(int id, const Vec2D& movement, d
 }
 
 Vec2D LevelObjectManager::CutAtMembersBlockers_(const std::vector<LevelObject*>& members,
-                                                 const Vec2D& movement, const std::vector<int>& excludedIDs) {
+                                                const Vec2D& movement, const std::vector<int>& excludedIDs) {
     Vec2D allowed = movement;
     for (size_t i = 0; i < members.size(); ++i) {
         const Vec2D answer = members[i]->GetAllowedMovement(allowed, &excludedIDs, true).v2dMovement;
@@ -684,7 +684,8 @@ LevelObjectManager::NonSlidingGroupLimit_ LevelObjectManager::GetPercentOfNonSli
             }
             // A blocker the member is already inside holds it back no more than in a straight move:
             // counting it would leave no side to slide along, and the member could never get out.
-            if (r.GetExpandedRect(-LevelObject::kOverlapShrink).IntersectsRect(candidate->_m_VisualBoundingRect)) {
+            if (r.GetExpandedRect(-LevelObject::kOverlapShrink)
+                    .IntersectsRect(candidate->_m_VisualBoundingRect)) {
                 continue;
             }
             const double p =

@@ -15,8 +15,8 @@ void RoomManager::OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& 
 
 void RoomManager::OnHeroReachedObject(LevelObject& object) {
     const LevelObjectHolder* expected =
-        _m_bInCorridor ? static_cast<const LevelObjectHolder*>(_m_pCurrentRoom ? _m_pCurrentRoom->_m_pAboveCorridor
-                                                                               : nullptr)
+        _m_bInCorridor ? static_cast<const LevelObjectHolder*>(
+                             _m_pCurrentRoom ? _m_pCurrentRoom->_m_pAboveCorridor : nullptr)
                        : static_cast<const LevelObjectHolder*>(_m_pCurrentRoom);
     if (object._m_pContainingObject != nullptr && object._m_pContainingObject != expected) {
         OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(object);

@@ -84,7 +84,8 @@ public:
 
     Vec2D GetSize() const { return _m_v2dSize; }
     void RefreshBoundingRects() override;
-    AllowedPercent GetPercentAllowedMovement(const Vec2D& movement, const std::vector<int>& excludedIDs = {}) const;
+    AllowedPercent GetPercentAllowedMovement(const Vec2D& movement,
+                                             const std::vector<int>& excludedIDs = {}) const;
 
     // To another character, a character stands in the way as a solid block does.
     double GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) override;
