@@ -238,3 +238,63 @@ TEST(CharacterSolver, AFreedSupportReadsAsNothingAndTheWalkerFalls) {
     EXPECT_GT(walker._m_v2dPos.y, 384);
 }
 }  // namespace
+
+// Every way into a state does that state's resets, whichever state it comes from; a character
+// launched a moment ago is not made to walk.
+TEST(CharacterSolver, EnteringAStateDoesItsResetsFromAnyState) {
+    CharacterWorld w;
+    TestSolid& floor = w.AddFloor(0, 448, 320);
+    TestSolid& ladder = w.AddSolid({200, 300}, {32, 96});
+    struct Expected {
+        Character::MovementState state;
+        const LevelObject* platform;
+        const LevelObject* ladder;
+        double forward;
+        double downward;
+        double boost;
+    };
+    struct Case {
+        const char* name;
+        void (*enter)(Character&, LevelObject& floor, LevelObject& ladder);
+        Expected after;
+    };
+    const Case cases[] = {
+        {"walking",
+         [](Character& c, LevelObject& f, LevelObject&) { c.BeginWalking(&f); },
+         {Character::WALKING, &floor, nullptr, 45, 0, 3}},
+        {"falling",
+         [](Character& c, LevelObject&, LevelObject&) { c.BeginFalling(); },
+         {Character::FALLING, nullptr, nullptr, 10, 100, 3}},
+        {"climbing",
+         [](Character& c, LevelObject&, LevelObject& l) { c.BeginClimbing(&l); },
+         {Character::CLIMBING, nullptr, &ladder, 0, 0, 1}},
+        {"launched",
+         [](Character& c, LevelObject&, LevelObject&) { c.Launch(-200); },
+         {Character::FALLING, nullptr, nullptr, 10, -200, 3}},
+        {"launched, then landing",
+         [](Character& c, LevelObject& f, LevelObject&) {
+             c.Launch(-200);
+             c.BeginWalking(&f);
+         },
+         {Character::FALLING, nullptr, nullptr, 10, -200, 3}},
+    };
+    for (const Character::MovementState from :
+         {Character::WALKING, Character::FALLING, Character::CLIMBING}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " from " << from);
+            TestWalker& walker = w.Add<TestWalker>(Vec2D{100, 384});
+            EnterMovementState(walker, from, from == Character::CLIMBING ? &ladder : &floor);
+            walker._m_dForwardVelocity = 10;
+            walker._m_dDownwardVelocity = 100;
+            walker.SetHorizontalBoostMultiplier(3);
+            c.enter(walker, floor, ladder);
+            EXPECT_EQ(walker._m_nMovementState, c.after.state);
+            EXPECT_EQ(walker._m_pPlatformWalkingOn.Get(), c.after.platform);
+            EXPECT_EQ(walker._m_pLadderClimbingOn.Get(), c.after.ladder);
+            EXPECT_EQ(walker._m_dForwardVelocity, c.after.forward);
+            EXPECT_EQ(walker._m_dDownwardVelocity, c.after.downward);
+            EXPECT_EQ(walker.GetHorizontalBoostMultiplier(), c.after.boost);
+            LevelObjectManager::Instance->FreeLevelObject(walker._m_nID);
+        }
+    }
+}

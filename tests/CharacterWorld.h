@@ -51,6 +51,22 @@ public:
     }
 };
 
+// Puts the character in the state the way the world does, on the support or ladder given.
+inline void EnterMovementState(Character& character, Character::MovementState state,
+                               const LevelObject* supportOrLadder = nullptr) {
+    switch (state) {
+        case Character::WALKING:
+            character.BeginWalking(supportOrLadder);
+            return;
+        case Character::FALLING:
+            character.BeginFalling();
+            return;
+        case Character::CLIMBING:
+            character.BeginClimbing(supportOrLadder);
+            return;
+    }
+}
+
 class CharacterWorld {
 public:
     static constexpr double kStep = 1.0 / 64;

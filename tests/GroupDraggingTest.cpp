@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -160,4 +163,104 @@ TEST(GroupDragging, AFingerDragIntoAWallSoundsOncePerStopAndNotOnItsFirstMovemen
     EXPECT_EQ(drag(-20), 2);
     EXPECT_EQ(drag(20), 2);
     EXPECT_EQ(drag(20), 3);
+}
+
+// A bug class: a character cutting a free drag on one axis turned it sideways, and the turned step
+// went on into a fixed solid that the first cut had never met.
+TEST(GroupDragging, ADragCutByACharacterNeverEndsInsideASolid) {
+    const auto overlaps = [](const LevelObject& a, const LevelObject& b) {
+        return a._m_VisualBoundingRect.GetExpandedRect(-1e-6).IntersectsRect(b._m_VisualBoundingRect);
+    };
+    {
+        CharacterWorld w;
+        TestSolid& floor = w.AddFloor(0, 448, 320);
+        TestSolid& fixed = w.AddSolid({0, 322}, {32, 32});
+        TestSolid& block = w.AddSolid({56, 331}, {32, 32}, LevelObject::FREE_MOVEMENT);
+        w.AddWalkerOn(floor, 5);
+        Objects().AttemptObjectDragging(block._m_nID, {-35, 38}, CharacterWorld::kStep);
+        // Down onto the walker's head and left against the fixed solid.
+        ExpectNear(block._m_v2dPos, {32, 352});
+        EXPECT_FALSE(overlaps(block, fixed));
+    }
+    // Random worlds of the same make: a walker on a floor, fixed solids over it, a free block dragged
+    // about among them.
+    std::mt19937 random(8);
+    std::uniform_real_distribution<double> x(0, 288), y(330, 390), move(-40, 40);
+    for (int world = 0; world < 200; ++world) {
+        SCOPED_TRACE(world);
+        CharacterWorld w;
+        TestSolid& floor = w.AddFloor(0, 448, 320);
+        w.AddWalkerOn(floor, x(random));
+        std::vector<TestSolid*> fixed;
+        for (int i = 0; i < 6; ++i) {
+            fixed.push_back(&w.AddSolid({x(random), y(random) - 40}, {32, 32}));
+        }
+        TestSolid& block = w.AddSolid({x(random), y(random)}, {32, 32}, LevelObject::FREE_MOVEMENT);
+        const auto clear = [&] {
+            return std::none_of(fixed.begin(), fixed.end(),
+                                [&](const TestSolid* f) { return overlaps(block, *f); }) &&
+                   !overlaps(block, floor);
+        };
+        if (!clear()) {
+            continue;
+        }
+        for (int drag = 0; drag < 20; ++drag) {
+            Objects().AttemptObjectDragging(block._m_nID, {move(random), move(random)},
+                                            CharacterWorld::kStep);
+            ASSERT_TRUE(clear()) << block._m_v2dPos;
+        }
+    }
+}
+
+// A bug class: a member already inside a blocker counted as touching none of its sides, was handled
+// as touching its lower-left corner and got a share of 0, so no diagonal drag could free it.
+TEST(GroupDragging, AnObjectOverlappingABlockerSlidesOutAlongTheFingersMovement) {
+    const Vec2D drags[] = {{10, 7}, {-10, 7}, {10, -7}, {-10, -7}};
+    for (const Vec2D& drag : drags) {
+        SCOPED_TRACE(testing::Message() << drag);
+        CharacterWorld w;
+        w.AddSolid({100, 100}, {32, 32});
+        TestSolid& block = w.AddSolid({120, 110}, {32, 32}, LevelObject::FREE_MOVEMENT);
+        Objects().AttemptObjectDragging(block._m_nID, drag, CharacterWorld::kStep);
+        ExpectNear(block._m_v2dPos, Vec2D(120, 110) + drag);
+    }
+}
+
+// A bug class: a finger movement of absurd size swept the whole of it for blockers and never came
+// back. Such a movement, or one that is not a number, moves nothing.
+TEST(GroupDragging, AnAbsurdOrNonFiniteDragMovesNothingAndReturns) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::vector<Vec2D>> drags = {{{0, 1e12}}, {{0, 1e308}, {0, -1e308}}, {{1e12, 1e12}},
+                                                   {{0, inf}},  {{std::nan(""), 5}},       {{-inf, 0}}};
+    for (const LevelObject::Draggability d : {LevelObject::VERTICAL, LevelObject::FREE_MOVEMENT}) {
+        for (const std::vector<Vec2D>& movements : drags) {
+            SCOPED_TRACE(testing::Message() << d << " " << movements.front());
+            CharacterWorld w;
+            w.AddFloor(0, 448, 320);
+            TestSolid& block = w.AddSolid({100, 200}, {32, 32}, d);
+            for (const Vec2D& movement : movements) {
+                Objects().AttemptObjectDragging(block._m_nID, movement, CharacterWorld::kStep);
+            }
+            EXPECT_EQ(block._m_v2dPos, Vec2D(100, 200));
+        }
+    }
+}
+
+// The same through the finger: a touch that jumps 1e12 down the screen.
+TEST(GroupDragging, AFingerJumpingAnAbsurdDistanceMovesNothing) {
+    CharacterWorld w;
+    TestSolid& block = w.AddSolid({100, 200}, {32, 32}, LevelObject::VERTICAL);
+    block.SetEnabled(true, 0, true);
+    const Vec2D finger =
+        ScrollingManager::Instance->WorldCoordsToScreenCoords(block._m_VisualBoundingRect.GetCenter());
+    w.h.Touch(plat::TouchPhase::BEGAN, finger.x, finger.y);
+    w.Step();
+    w.h.Touch(plat::TouchPhase::MOVED, finger.x, finger.y + 1e12);
+    w.Step();
+    w.h.Touch(plat::TouchPhase::MOVED, finger.x, finger.y + 10);
+    w.Step();
+    w.h.Touch(plat::TouchPhase::ENDED, finger.x, finger.y + 10);
+    w.Step();
+    EXPECT_EQ(block._m_v2dPos.x, 100);
+    EXPECT_LE(std::fabs(block._m_v2dPos.y - 200), 10);
 }

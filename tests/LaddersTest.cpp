@@ -10,6 +10,7 @@
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Ladder.h"
 #include "Code/LevelObjects/ObjectRecordReader.h"
+#include "Code/LevelObjects/SolidObjects/Ledge.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/RoomManager.h"
@@ -161,12 +162,12 @@ TEST(Ladders, AClimberPassesOnToALadderJoinedAboveAndAFallerPassesTheJoint) {
     Ladder& top = stacked.world.AddLadder({160, 256}, 96);
     EXPECT_EQ(foot.GetConnectedAboveLadder(), &top);
     TestWalker& faller = stacked.Add<TestWalker>(Vec2D{160, 150});
-    faller._m_nMovementState = Character::FALLING;
+    faller.BeginFalling();
     faller._m_dForwardVelocity = 0;
     faller._m_bCanClimbLadders = false;
     stacked.Step(64);
     EXPECT_TRUE(faller.IsWalkingOn(top));
-    faller._m_nMovementState = Character::FALLING;
+    faller.BeginFalling();
     faller._m_pPlatformWalkingOn = {};
     faller._m_dForwardVelocity = 0;
     faller._m_dDownwardVelocity = 0;
@@ -235,6 +236,52 @@ TEST(Ladders, AMovingLadderCarriesItsClimbersAndItsFootTakesOnOneWalker) {
     }
 }
 
+// A bug class: the lift counted the share of the move the climber had already made a second time.
+TEST(Ladders, AClimberWhoseLadderIsDraggedDownOntoAFloorEndsAtTheLaddersNewFoot) {
+    struct Case {
+        const char* name;
+        double floorY;
+    };
+    // The ladder's foot goes from 428 to 448; the climber's feet start at 440.
+    const Case cases[] = {
+        {"floor at the new foot", 448},
+        {"floor below the new foot", 452},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CharacterWorld w;
+        w.AddFloor(0, c.floorY, 320);
+        Ladder& ladder = AddLadder(w, 160, 332, 96, LevelObject::VERTICAL);
+        TestWalker& climber = w.Add<TestWalker>(Vec2D{160, 440 - TestWalker::kSize.y});
+        ladder.HaveCharacterClimbThis_(climber);
+        ladder._m_bInUserDraggingMovement = true;
+        LevelObjectManager::Instance->AttemptObjectDragging(ladder._m_nID, {0, 20}, CharacterWorld::kStep);
+        EXPECT_EQ(ladder._m_v2dPos, Vec2D(160, 352));
+        EXPECT_NEAR(climber._m_v2dPos.y + TestWalker::kSize.y, 448, kEps);
+        EXPECT_EQ(climber._m_nMovementState, Character::CLIMBING);
+        EXPECT_EQ(climber._m_pLadderClimbingOn.Get(), &ladder);
+    }
+}
+
+// A bug class: the group's ladder answered from where it stood before the move, pulled the rider
+// back onto that line and left him climbing out of line with it, so that he fell.
+TEST(Ladders, ARiderOnALedgeOfTheLaddersOwnGroupIsCarriedWithTheGroup) {
+    CharacterWorld w;
+    Ledge& ledge = w.Add<Ledge>(Vec2D{0, 400}, LevelObject::HORIZONTAL, false, 160, BackgroundManager::HOUSE);
+    ledge.SetEnabled(true, 0, true);
+    Ladder& ladder = AddLadder(w, 100, 304, 96, LevelObject::HORIZONTAL);
+    LevelObjectManager::Instance->CreateGroup({ledge._m_nID, ladder._m_nID}, LevelObject::HORIZONTAL);
+    TestWalker& rider = w.AddWalkerOn(ledge, 94);
+    rider._m_dForwardVelocity = 0;
+    LevelObjectManager::Instance->AttemptObjectDragging(ledge._m_nID, {10, 0}, CharacterWorld::kStep);
+    EXPECT_EQ(ladder._m_v2dPos, Vec2D(110, 304));
+    w.Step(2);
+    EXPECT_NEAR(rider._m_v2dPos.x, 104, kEps);
+    EXPECT_EQ(rider._m_v2dPos.y, 336);
+    EXPECT_EQ(rider._m_nMovementState, Character::WALKING);
+    EXPECT_TRUE(rider.IsWalkingOn(ledge));
+}
+
 TEST(Ladders, ARiderCarriedPastALadderLineGrabsItUnlessItCannotClimb) {
     for (const bool canClimb : {true, false}) {
         SCOPED_TRACE(canClimb);
@@ -251,36 +298,49 @@ TEST(Ladders, ARiderCarriedPastALadderLineGrabsItUnlessItCannotClimb) {
     }
 }
 
-TEST(Ladders, TheHeroClimbingAnOrdinaryLadderOutsideHisRoomTellsTheRoomManager) {
+TEST(Ladders, TheHeroClimbingOrWalkingOntoAnOrdinaryLadderOutsideHisRoomTellsTheRoomManager) {
+    enum Holder { CURRENT_ROOM, ROOM_ABOVE, NO_HOLDER };
     struct Case {
         const char* name;
-        bool heldByCurrentRoom;
+        Holder holder;
         Ladder::LadderSpecialFunction function;
         size_t reports;
     };
     const std::vector<Case> cases = {
-        {"ordinary ladder of another room", false, Ladder::NO_SPECIAL_FUNCTION, 1},
-        {"ordinary ladder of the current room", true, Ladder::NO_SPECIAL_FUNCTION, 0},
-        {"entrance ladder of another room", false, Ladder::ENTRANCE, 0},
+        {"ordinary ladder of another room", ROOM_ABOVE, Ladder::NO_SPECIAL_FUNCTION, 1},
+        {"ordinary ladder of the current room", CURRENT_ROOM, Ladder::NO_SPECIAL_FUNCTION, 0},
+        {"entrance ladder of another room", ROOM_ABOVE, Ladder::ENTRANCE, 0},
+        {"exit ladder of another room", ROOM_ABOVE, Ladder::EXIT, 0},
+        // The final ladder belongs to no room to climb into.
+        {"ladder with no holder", NO_HOLDER, Ladder::NO_SPECIAL_FUNCTION, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The rooms outlive the objects they hold.
-        RoomTemplate roomTemplate;
-        Room current(&roomTemplate);
-        Room above(&roomTemplate, -480);
-        GameHarness h;
-        RoomManager& rooms = *RoomManager::Instance;
-        rooms._m_pCurrentRoom = &current;
-        rooms.m_vObjectsReachedOutOfCurrentRoom.clear();
-        const int id = LevelObjectManager::Instance->AddLadder({160, 352}, LevelObject::NOT_DRAGGABLE, false,
-                                                               96, BackgroundManager::HOUSE);
-        auto& ladder = static_cast<Ladder&>(*LevelObjectManager::Instance->GetLevelObject(id));
-        ladder._m_nSpecialFunction = c.function;
-        (c.heldByCurrentRoom ? current : above).TakeLevelObject(ladder);
-        ladder.HaveCharacterClimbThis_(*LevelObjectManager::Instance->GetPlayer());
-        EXPECT_EQ(rooms.m_vObjectsReachedOutOfCurrentRoom.size(), c.reports);
-        rooms._m_pCurrentRoom = nullptr;
+    for (const bool climbing : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (climbing ? ", grabbed" : ", walked onto"));
+            // The rooms outlive the objects they hold.
+            RoomTemplate roomTemplate;
+            Room current(&roomTemplate);
+            Room above(&roomTemplate, -480);
+            GameHarness h;
+            RoomManager& rooms = *RoomManager::Instance;
+            rooms._m_pCurrentRoom = &current;
+            rooms.m_vObjectsReachedOutOfCurrentRoom.clear();
+            const int id = LevelObjectManager::Instance->AddLadder({160, 352}, LevelObject::NOT_DRAGGABLE,
+                                                                   false, 96, BackgroundManager::HOUSE);
+            auto& ladder = static_cast<Ladder&>(*LevelObjectManager::Instance->GetLevelObject(id));
+            ladder._m_nSpecialFunction = c.function;
+            if (c.holder != NO_HOLDER) {
+                (c.holder == CURRENT_ROOM ? current : above).TakeLevelObject(ladder);
+            }
+            Player& hero = *LevelObjectManager::Instance->GetPlayer();
+            if (climbing) {
+                ladder.HaveCharacterClimbThis_(hero);
+            } else {
+                ladder.OnWalkOnThis(hero);
+            }
+            EXPECT_EQ(rooms.m_vObjectsReachedOutOfCurrentRoom.size(), c.reports);
+            rooms._m_pCurrentRoom = nullptr;
+        }
     }
 }
 

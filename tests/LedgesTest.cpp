@@ -129,7 +129,7 @@ TEST(Ledges, ACharacterRisesThroughALedgeFromBelowAndLandsOnItsTop) {
     w.AddFloor(0, 448, 320);
     Ledge& ledge = w.world.AddLedge({0, 300}, 320);
     TestWalker& jumper = w.Add<TestWalker>(Vec2D{100, 384});
-    jumper._m_nMovementState = Character::FALLING;
+    jumper.BeginFalling();
     jumper._m_dForwardVelocity = 0;
     jumper._m_dDownwardVelocity = -300;  // rises 180: the feet clear the ledge's top by 32
     double highestFeet = 448;
@@ -148,7 +148,7 @@ TEST(Ledges, AFallerGrazingALedgeEndFallsPastIt) {
     TestSolid& floor = w.AddFloor(0, 448, 320);
     w.world.AddLedge({0, 300}, 100);
     TestWalker& faller = w.Add<TestWalker>(Vec2D{100, 200});
-    faller._m_nMovementState = Character::FALLING;
+    faller.BeginFalling();
     faller._m_dForwardVelocity = 0;
     w.Step(192);
     EXPECT_TRUE(faller.IsWalkingOn(floor));
@@ -232,7 +232,7 @@ TEST(Ledges, ALaunchedCharacterIsNotLandedAndAPushDownOntoTheTopStopsThere) {
     EXPECT_TRUE(walker.IsWalkingOn(ledge));
     // A trial push of a walker down onto the top keeps its sideways part and stops on the top.
     TestWalker& above = w.Add<TestWalker>(Vec2D{200, 230});
-    above._m_nMovementState = Character::FALLING;
+    above.BeginFalling();
     EXPECT_EQ(ledge.HandleCharacterPushingIntoThis(above, {4, 10}, {}, true), Vec2D(4, 6));
     EXPECT_EQ(above._m_v2dPos, Vec2D(200, 230));
     EXPECT_EQ(ledge.HandleCharacterPushingIntoThis(above, {4, -10}, {}, true), Vec2D(4, -10));

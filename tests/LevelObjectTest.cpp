@@ -217,7 +217,7 @@ TEST_F(LevelObjectTest, AClonePassesForItsObjectWithoutItsHolderLooksOrKindFlags
 
     // A character's clone is a plain character that moves as the original would.
     Player& hero = *LevelObjectManager::Instance->GetPlayer();
-    hero._m_nMovementState = Character::WALKING;
+    hero.BeginWalking(nullptr);
     hero._m_dMovementDirectionCoefficient = -1;
     std::unique_ptr<LevelObject> heroClone = hero.Clone();
     auto* asCharacter = dynamic_cast<Character*>(heroClone.get());

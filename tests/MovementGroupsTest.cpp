@@ -101,6 +101,44 @@ TEST(MovementGroups, OutlineGlowIsCarriedByTheFirstMemberOnEachEdgeInTheGroupCol
     EXPECT_EQ(beams, 16);
 }
 
+// A bug class: the outline of a group made of disabled members glowed in full colour.
+TEST(MovementGroups, AGroupsOutlineTakesItsMembersEnabledOrDisabledLook) {
+    GroupWorld g;
+    const auto block = [&](double x, bool enabled) -> TestSolid& {
+        TestSolid& b = g.w.AddSolid({x, 100}, {32, 32}, LevelObject::HORIZONTAL);
+        b.LoadVisuals();
+        b.SetEnabled(enabled, 0, true);
+        return b;
+    };
+    // Every beam of an object's glow, in the colour it is drawn.
+    const auto beamColors = [&](const LevelObject& object) {
+        std::vector<Color> colors;
+        for (const auto& line : object._m_vDraggabilityLines) {
+            for (const auto& beam : line->_m_vBeamSprites) {
+                const plat::Node& node = *g.w.h.Platform().Display().Get(beam->_m_DisplayObject);
+                colors.emplace_back(node.r, node.g, node.b);
+            }
+        }
+        return colors;
+    };
+    const Color full = LevelObject::GetDraggabilityColor(LevelObject::HORIZONTAL);
+    const Color dim = LevelObject::GetDisabledDraggabilityColor(LevelObject::HORIZONTAL);
+    TestSolid& lone = block(200, false);
+    ASSERT_FALSE(beamColors(lone).empty());
+    EXPECT_EQ(beamColors(lone), std::vector<Color>(beamColors(lone).size(), dim));
+
+    TestSolid& first = block(0, false);
+    TestSolid& second = block(32, false);
+    Objects().CreateGroup({first._m_nID, second._m_nID}, LevelObject::HORIZONTAL);
+    for (TestSolid* member : {&first, &second}) {
+        EXPECT_EQ(beamColors(*member), std::vector<Color>(beamColors(*member).size(), dim));
+    }
+    for (TestSolid* member : {&first, &second}) {
+        member->SetEnabled(true, 0, true);
+        EXPECT_EQ(beamColors(*member), std::vector<Color>(beamColors(*member).size(), full));
+    }
+}
+
 TEST(MovementGroups, AnUndraggableGroupHasNoGlowAndStripsItsMembersOwnGlow) {
     GroupWorld g;
     const std::vector<int> row = g.Row(2, LevelObject::VERTICAL);

@@ -174,8 +174,8 @@ TEST(SideWrappers, AStarBallArrivingWhereTheHeroClimbsKnocksHimOffAndDoesNotWrap
     CharacterWorld w;
     RollerBall& ball = w.world.AddStarBall({-20, 416}, RollerBall::LEFT);
     TestWalker& climber = w.Add<TestWalker>(Vec2D{310, 400});
-    climber._m_nMovementState = Character::CLIMBING;
-    ball._m_nMovementState = Character::WALKING;
+    climber.BeginClimbing(nullptr);
+    ball.BeginWalking(nullptr);
 
     EXPECT_FALSE(Wrapper(SideWrapper::LEFT).AttemptWrapTouchingCharacter_(ball));
     EXPECT_EQ(climber._m_nMovementState, Character::FALLING);

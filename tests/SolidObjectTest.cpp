@@ -36,11 +36,8 @@ TEST(SolidObject, StopsAMovingCharacterWhereTheRulesSay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWalker& walker = w.Add<TestWalker>(c.pos);
-        walker._m_nMovementState = c.state;
+        EnterMovementState(walker, c.state, c.walksOnSolid ? &solid : nullptr);
         walker._m_dMovementDirectionCoefficient = c.move.x < 0 ? -1 : 1;
-        if (c.walksOnSolid) {
-            walker._m_pPlatformWalkingOn = solid.GetHandle();
-        }
         const Line2D line(walker._m_v2dPos, walker._m_v2dPos + c.move);
         EXPECT_NEAR(solid.GetPercentOfCharacterMovementAllowed(line, walker), c.expected, kNear);
         LevelObjectManager::Instance->FreeLevelObject(walker._m_nID);
@@ -72,7 +69,7 @@ TEST(SolidObject, ReactsToAFallingOrClimbingCharacterItStopped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWalker& walker = w.Add<TestWalker>(c.pos);
-        walker._m_nMovementState = c.state;
+        EnterMovementState(walker, c.state);
         walker._m_dForwardVelocity = 10;
         walker._m_dDownwardVelocity = 100;
         walker._m_dJustJumpedTime = c.justJumped;

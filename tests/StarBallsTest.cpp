@@ -66,7 +66,7 @@ TEST(StarBalls, ARecordMakesADisabledBallAtTheRoundedPositionAndResetRestoresIts
     ball._m_dMovementDirectionCoefficient = 1;
     ball._m_dForwardVelocity = ball._m_dNormalForwardVelocity = 0;
     ball._m_dTimeSinceLastBounceSound = 5;
-    ball._m_nMovementState = Character::WALKING;
+    ball.BeginWalking(nullptr);
     ball.Reset();
     EXPECT_EQ(ball.GetPos(), Vec2D(10.4, 416));
     EXPECT_EQ(ball._m_dMovementDirectionCoefficient, -1);

@@ -101,7 +101,7 @@ Player& WorldBuilder::PlaceHeroOn(LevelObject& support, double x) {
 Player& WorldBuilder::PlaceHeroWalking(double x, double feetY, double direction) {
     Player& hero = *Objects().GetPlayer();
     hero.SetPos({x, feetY - hero.GetVisualBoundingRect().GetHeight()});
-    hero._m_nMovementState = Character::WALKING;
+    hero.BeginWalking(nullptr);
     hero._m_dMovementDirectionCoefficient = direction;
     hero._m_dForwardVelocity = hero._m_dNormalForwardVelocity;
     hero._m_dDownwardVelocity = 0;

@@ -114,7 +114,7 @@ void Ladder::OnFree_() {
 
 // ---- climbing -----------------------------------------------------------------------------------------
 
-double Ladder::GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) {
+double Ladder::GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) {
     const Rect& c = character._m_VisualBoundingRect;
     const Rect& l = _m_VisualBoundingRect;
     const Vec2D move = movement.GetDisplacementVector();
@@ -180,7 +180,7 @@ void Ladder::HandleInterruptingPhysicsChanges(Character& character) {
         // At the top: on up the ladder joined above, or off onto this top.
         if (Ladder* above = GetAboveLadder_()) {
             character.Translate({above->_m_v2dPos.x - _m_v2dPos.x, 0});
-            character._m_pLadderClimbingOn = above->GetHandle();
+            character.BeginClimbing(above);
         } else {
             HaveCharacterWalkOnThis(character);
             character._m_pLadderClimbingOn = {};
@@ -190,34 +190,25 @@ void Ladder::HandleInterruptingPhysicsChanges(Character& character) {
     NonSolidPlatform::HandleInterruptingPhysicsChanges(character);
 }
 
-bool Ladder::IsLadderClimbableByCharacter_(Character& character) {
+bool Ladder::IsLadderClimbableByCharacter_(const Character& character) {
     return character._m_bCanClimbLadders &&
            GeneralMath::ApproxEqual(character.GetPercentAllowedMovement({0, -kClimbHeadroom}).dPercent, 1);
 }
 
 void Ladder::HaveCharacterClimbThis_(Character& character) {
-    character._m_nMovementState = Character::CLIMBING;
-    character._m_pPlatformWalkingOn = {};
-    character._m_dForwardVelocity = 0;
-    character._m_dDownwardVelocity = 0;
-    character.SetHorizontalBoostMultiplier(1);
-    character._m_pLadderClimbingOn = GetHandle();
+    character.BeginClimbing(this);
 
     // Entrance and exit ladders the room manager recognises itself; an ordinary ladder of a room or
     // corridor above means the hero is leaving the current one.
-    if (character._m_nType != PLAYER || _m_nSpecialFunction != NO_SPECIAL_FUNCTION ||
-        !RoomManager::Instance) {
-        return;
+    if (character._m_nType == PLAYER && _m_nSpecialFunction == NO_SPECIAL_FUNCTION && RoomManager::Instance) {
+        RoomManager::Instance->OnHeroReachedObject(*this);
     }
-    const RoomManager& rooms = *RoomManager::Instance;
-    const Room* current = rooms.GetCurrentRoom();
-    const LevelObjectHolder* expected = nullptr;
-    if (current) {
-        expected = rooms._m_bInCorridor ? static_cast<const LevelObjectHolder*>(current->_m_pAboveCorridor)
-                                        : static_cast<const LevelObjectHolder*>(current);
-    }
-    if (_m_pContainingObject != expected) {
-        RoomManager::Instance->OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(*this);
+}
+
+void Ladder::OnWalkOnThis(Character& character) {
+    // The room manager watches the hero on entrance and exit ladders itself.
+    if (_m_nSpecialFunction == NO_SPECIAL_FUNCTION) {
+        NonSolidPlatform::OnWalkOnThis(character);
     }
 }
 
@@ -251,7 +242,7 @@ Ladder* Ladder::GetConnectedAboveLadder() const {
     return candidate && GeneralMath::ApproxEqual(candidate->_m_v2dPos.x, _m_v2dPos.x) ? candidate : nullptr;
 }
 
-bool Ladder::ShouldSameTypeObjectInteractBeforeTie(const LevelObject& other, Character& character,
+bool Ladder::ShouldSameTypeObjectInteractBeforeTie(const LevelObject& other, const Character& character,
                                                    const Line2D& movement) {
     const auto* otherLadder = dynamic_cast<const Ladder*>(&other);
     if (!otherLadder) {
@@ -308,16 +299,17 @@ Vec2D Ladder::HandleCharacterInteractionFromThisMovement(const Vec2D& movement, 
                 climber->Translate(climber->GetNeededPushingMovement(a * stop.dPercent));
                 LevelObject* blocker = stop.pObject;
                 bool lifted = false;
-                const double feetBelowFoot = Bottom(climber->_m_InteractionBoundingRect) - Bottom(l);
-                // Sinking onto a floor under the player's hand or a mover: the climber's feet that stick
-                // out below the foot are lifted back onto the ladder rather than knocked off it.
+                const double feet = Bottom(climber->_m_InteractionBoundingRect);
+                // Sinking onto a floor under the player's hand or a mover: a climber whose feet stick
+                // out below the foot stays on the ladder, lifted to where its foot comes to rest (from
+                // where he stands now: his share of the move is already made), rather than knocked off.
                 if ((_m_bInObjectMoverMovement || _m_bInUserDraggingMovement) &&
                     (blocker->_m_bIsSolid || blocker->_m_bIsNonSolidPlatform) && a.y > 0 &&
-                    feetBelowFoot > 0) {
-                    const Vec2D lift(0, -feetBelowFoot);
+                    feet > Bottom(l)) {
+                    const Vec2D lift(0, std::min(0.0, Bottom(l) + a.y - feet));
                     if (climber->GetAllowedNonSlidingMovement(lift, nullptr, false)
                             .v2dMovement.ApproxEqual(lift)) {
-                        climber->Translate(climber->GetNeededPushingMovement(lift));
+                        climber->Translate(lift);
                         lifted = true;
                     }
                 }

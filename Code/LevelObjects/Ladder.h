@@ -58,8 +58,9 @@ public:
     // The section images of a ladder, top to bottom.
     static std::vector<SectionImage> GetSectionImages(double height, int backgroundKind);
 
-    double GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) override;
+    double GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) override;
     void HandleInterruptingPhysicsChanges(Character& character) override;
+    void OnWalkOnThis(Character& character) override;
     Vec2D HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
                                                      const std::vector<int>& excludedIDs,
                                                      bool testOnly = false,
@@ -67,7 +68,7 @@ public:
     double HandleCharacterWalkDraggingThroughThis(Character& character, double distance,
                                                   double timeStep) override;
     void OnPreDrag(const Vec2D& prevTouchPoint, const Vec2D& newTouchPoint) override;
-    bool ShouldSameTypeObjectInteractBeforeTie(const LevelObject& other, Character& character,
+    bool ShouldSameTypeObjectInteractBeforeTie(const LevelObject& other, const Character& character,
                                                const Line2D& movement) override;
     // The ladder a climber passes on to at this ladder's top.
     Ladder* GetAboveLadder_() const;
@@ -77,7 +78,7 @@ public:
     // MaxSnappingDistance_; answers the offset chosen (also when test-only), nothing when none.
     std::optional<Vec2D> SnapToConnectingLadder(int snapMode, int soundMode = ALWAYS_SOUND,
                                                 bool testOnly = false);
-    bool IsLadderClimbableByCharacter_(Character& character);
+    bool IsLadderClimbableByCharacter_(const Character& character);
     double GetPercentCharacterMovementBeforeGrabLadder_(const Character& character,
                                                         const Vec2D& movement) const;
     void HaveCharacterClimbThis_(Character& character);

@@ -585,7 +585,7 @@ std::vector<int> LevelObject::GetObjectsIDInGroup() const {
 // ---- character hooks ----------------------------------------------------------------------------
 
 double LevelObject::GetPercentOfCharacterMovementAllowed(const Line2D& /*movement*/,
-                                                         Character& /*character*/) {
+                                                         const Character& /*character*/) {
     return 1;
 }
 
@@ -610,28 +610,13 @@ double LevelObject::HandleCharacterWalkDraggingThroughThis(Character& /*characte
 }
 
 void LevelObject::OnWalkOnThis(Character& character) {
-    if (character._m_nType != PLAYER || !(_m_bIsSolid || _m_bIsNonSolidPlatform)) {
-        return;
-    }
-    // TODO(ladders): an entrance or exit ladder (a special function other than NO_SPECIAL_FUNCTION)
-    // makes no report; that check joins this one with the ladders.
-    RoomManager* rooms = RoomManager::Instance;
-    if (rooms == nullptr) {
-        return;
-    }
-    const Room* current = rooms->GetCurrentRoom();
-    const LevelObjectHolder* expected =
-        rooms->_m_bInCorridor
-            ? static_cast<const LevelObjectHolder*>(current ? current->_m_pAboveCorridor : nullptr)
-            : static_cast<const LevelObjectHolder*>(current);
-    // An object without a holder (the side wrappers) belongs to no higher room to climb into.
-    if (_m_pContainingObject != nullptr && _m_pContainingObject != expected) {
-        rooms->OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(*this);
+    if (character._m_nType == PLAYER && (_m_bIsSolid || _m_bIsNonSolidPlatform) && RoomManager::Instance) {
+        RoomManager::Instance->OnHeroReachedObject(*this);
     }
 }
 
 bool LevelObject::ShouldSameTypeObjectInteractBeforeTie(const LevelObject& /*other*/,
-                                                        Character& /*character*/,
+                                                        const Character& /*character*/,
                                                         const Line2D& /*movement*/) {
     return false;
 }

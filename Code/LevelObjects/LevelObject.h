@@ -190,7 +190,7 @@ public:
 
     // Character hooks: the protocol between the characters and everything else. The defaults let
     // characters through unchanged.
-    virtual double GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character);
+    virtual double GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character);
     virtual void HandleInterruptingPhysicsChanges(Character& /*character*/) {}
     virtual Vec2D HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
                                                              const std::vector<int>& excludedIDs,
@@ -201,7 +201,7 @@ public:
                                                           double timeStep);
     virtual void HandlePassOverCharacterInteraction(Character& /*character*/) {}
     virtual void OnWalkOnThis(Character& character);
-    virtual bool ShouldSameTypeObjectInteractBeforeTie(const LevelObject& other, Character& character,
+    virtual bool ShouldSameTypeObjectInteractBeforeTie(const LevelObject& other, const Character& character,
                                                        const Line2D& movement);
 
     // How far this object may move by `movement` before other objects stop it, sliding along what it

@@ -45,7 +45,8 @@ NonSolidPlatform::NonSolidPlatform(const Vec2D& pos, Draggability draggability, 
     _m_bIsOverlappableByCharacters = true;
 }
 
-double NonSolidPlatform::GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) {
+double NonSolidPlatform::GetPercentOfCharacterMovementAllowed(const Line2D& movement,
+                                                              const Character& character) {
     const Rect& c = character._m_VisualBoundingRect;
     const Rect& p = _m_VisualBoundingRect;
     const double xBefore = movement.v2dPoint1.x;
@@ -118,8 +119,7 @@ void NonSolidPlatform::HandleInterruptingPhysicsChanges(Character& character) {
                 if (LevelObject* below = GetBelowPlatform_(c)) {
                     Character::HaveCharacterWalkOnSupport(*below, character);
                 } else {
-                    character._m_nMovementState = Character::FALLING;
-                    character._m_pPlatformWalkingOn = {};
+                    character.BeginFalling();
                 }
                 return;
             }
@@ -263,7 +263,7 @@ Vec2D NonSolidPlatform::HandleCharacterInteractionFromThisMovement(const Vec2D& 
     }
 
     if (!testOnly) {
-        CarryRiders(*this, allowed, timeStep, excludedIDs, RiderCarryRules{false, false});
+        CarryRiders(*this, allowed, timeStep, excludedIDs, RiderCarryRules{false});
     }
     return allowed;
 }

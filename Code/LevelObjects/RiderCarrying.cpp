@@ -50,9 +50,7 @@ void CarryRiders(LevelObject& carrier, const Vec2D& allowed, double timeStep,
     }
 
     const double target = allowed.x;
-    const std::vector<int> group = rules.bSkipCarriersGroup
-                                       ? Manager::Instance->GetObjectIDsInGroup(carrier._m_nID)
-                                       : std::vector<int>{};
+    const std::vector<int> group = Manager::Instance->GetObjectIDsInGroup(carrier._m_nID);
     const auto done = [&](const Rider& r) {
         return r.bBlocked || GeneralMath::ApproxEqual(r.dCarried, target);
     };

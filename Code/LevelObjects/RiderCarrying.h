@@ -10,9 +10,6 @@ class Character;
 class LevelObject;
 
 struct RiderCarryRules {
-    // Solids do not ask the members of their own group what a rider crossed; platforms ask them
-    // (a ladder of the platform's group takes its rider up).
-    bool bSkipCarriersGroup = true;
     // Solids leave a rider that overlaps them where it is when they sink; platforms take every rider.
     bool bSinkOnlyRidersClearOfCarrier = true;
 };
@@ -21,5 +18,8 @@ struct RiderCarryRules {
 // the support makes them walk on it, so that it carries them too.
 std::vector<Character*> WalkersStandingLevelOn(const LevelObject& support);
 
+// The members of the carrier's own group are never asked what a rider crossed: they move with the
+// carrier, so at their places after the move a carried rider has crossed none of them. A ladder of
+// the group that overtakes a rider held back takes it on with its foot sweep instead.
 void CarryRiders(LevelObject& carrier, const Vec2D& allowed, double timeStep,
                  const std::vector<int>& excludedIDs, const RiderCarryRules& rules);

@@ -198,11 +198,16 @@ public:
     static constexpr double kSingleObjectStepLimit = 999.999;          // content units
     static constexpr double _m_dMinimumMovementMagnitudeForThud = 13;  // content units
     static constexpr double _m_dMinimumHitSpeedForThud = 32;           // content units per second
+    // A movement longer than this on either axis (ten screen heights) is taken for no movement.
+    static constexpr double kMaxMovementPerCall = 4800;  // content units
     // A diagonal drag slides around corners in at most this many passes per finger movement.
     static constexpr int kMaxDraggingPasses = 11;
     // A straight drag that keeps pushing blockers aside continues at most this many times over.
     static constexpr int kMaxStraightDragRepeats = 11;
     static constexpr double kCornerProbeDistance = 0.1;  // content units
+    // A step turned by the characters it meets is cut at blockers again at most this many times;
+    // one that still does not settle is not made.
+    static constexpr int kMaxCharacterRecuts = 3;
     // A drag this close to an axis (ratio of the small to the large component) slides along it.
     static constexpr double kNearAxisRatio = 0.19;
 
@@ -245,6 +250,9 @@ private:
     };
 
     void AddGroupOutlineGlow_(const std::vector<int>& ids, LevelObject::Draggability draggability);
+    // The movement cut at the first blocker of any member (characters aside), sliding along it.
+    Vec2D CutAtMembersBlockers_(const std::vector<LevelObject*>& members, const Vec2D& movement,
+                                const std::vector<int>& excludedIDs);
     Vec2D AccumulateCharacterMovementRestriction_(const Vec2D& step, double stepTime,
                                                   const std::vector<LevelObject*>& members,
                                                   const std::vector<int>& excludedIDs, bool preferVertical);
@@ -253,9 +261,9 @@ private:
     void HandleGroupPassOverCharacters_(const std::vector<LevelObject*>& members,
                                         const std::vector<Rect>& sweeps, const std::vector<int>& excludedIDs);
     bool RecursiveMoveTest_(LevelObject& object, const Vec2D& push);
-    bool RecursiveMoveTest__(LevelObject& object, const Vec2D& push);
+    bool RecursiveMoveTestImpl_(LevelObject& object, const Vec2D& push);
     void RecursiveTranslate_(LevelObject& object, const Vec2D& push);
-    void RecursiveTranslate__(LevelObject& object, const Vec2D& push);
+    void RecursiveTranslateImpl_(LevelObject& object, const Vec2D& push);
     void AttemptObjectDragging_(int id, const Vec2D& movement, double time, bool ignoreDraggability,
                                 int repeat);
     void AttemptStraightDragging_(LevelObject& object, const Vec2D& movement, double time, int repeat);

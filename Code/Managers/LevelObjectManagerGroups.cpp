@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/Managers/LevelObjectManager.h"
@@ -117,8 +119,16 @@ void LevelObjectManager::AddGroupOutlineGlow_(const std::vector<int>& ids,
                 to = p.y - top;
             }
             if (side != 0) {
-                member->AddDraggabilityLine(DraggabilityLine::New(
-                    *member, static_cast<DraggabilityLine::DraggabilityLineSide>(side), color, from, to));
+                std::unique_ptr<DraggabilityLine> line = DraggabilityLine::New(
+                    *member, static_cast<DraggabilityLine::DraggabilityLineSide>(side), color, from, to);
+                // The outline takes the look its carrier shows now, dim and still while disabled (or
+                // about to fade in); the carrier's fades take it on from there.
+                const int state = member->_m_nEnableTransitionState;
+                if (line && (state == LevelObject::DISABLED || state == LevelObject::ENABLING)) {
+                    line->SetColor(LevelObject::GetDisabledDraggabilityColor(draggability));
+                    line->SetPartciclesAlpha(0);
+                }
+                member->AddDraggabilityLine(std::move(line));
                 carried = true;
                 break;
             }

@@ -47,6 +47,14 @@ bool Differ(const Vec2D& a, const Vec2D& b) {
     return !a.ApproxEqual(b, kTolerance);
 }
 
+// A movement no drag, mover or snap can make in one frame (a finger that jumped, a number gone
+// wrong): stepping through it would never end, and nothing that far off is a place to move to.
+bool IsAbsurd(const Vec2D& movement) {
+    const double limit = Manager::kMaxMovementPerCall;
+    // Written so that a NaN, which compares false, counts as absurd too.
+    return !(std::fabs(movement.x) <= limit && std::fabs(movement.y) <= limit);
+}
+
 bool IsSwitchBlock(const LevelObject& object) {
     return dynamic_cast<const SwitchBlock*>(&object) != nullptr;
 }
@@ -138,7 +146,7 @@ std::vector<LevelObject*> LevelObjectManager::GetObjectsMeetingRect_(const Rect&
 Vec2D LevelObjectManager::AttemptObjectMovement(int id, const Vec2D& movement, double time,
                                                 const std::vector<int>* excludedIDs, bool limitsApplied) {
     LevelObject* object = GetLevelObject(id);
-    if (object == nullptr) {
+    if (object == nullptr || IsAbsurd(movement)) {
         return {};
     }
     const std::vector<int> group = GetObjectIDsInGroup(id);
@@ -156,17 +164,7 @@ Vec2D LevelObjectManager::AttemptObjectMovement(int id, const Vec2D& movement, d
         return m->_m_bIsOverlappableByNonCharacters;
     });
     if (!limitsApplied && !passesThroughBlockers) {
-        for (size_t i = 0; i < n; ++i) {
-            const Vec2D answer = members[i]->GetAllowedMovement(allowed, &ignore, true).v2dMovement;
-            const Vec2D next = Vec2D::GetAccumulatedAllowedMovement(movement, answer, allowed);
-            if (Differ(next, allowed)) {
-                allowed = next;
-                // A later member's cut can bring an earlier one into a blocker it had cleared.
-                if (i != 0) {
-                    i = static_cast<size_t>(-1);
-                }
-            }
-        }
+        allowed = CutAtMembersBlockers_(members, movement, ignore);
     }
 
     if (IsZero(allowed)) {
@@ -203,6 +201,7 @@ Vec2D LevelObjectManager::AttemptObjectMovement(int id, const Vec2D& movement, d
     const double stepTime = time * stepLength / total;
     double done = 0;
     Vec2D result;
+    std::vector<std::pair<Character*, Vec2D>> characterStepStart;
     while (done < total) {
         const bool last = done + stepLength >= total;
         const Vec2D thisStep = last ? step * ((total - done) / stepLength) : step;
@@ -210,26 +209,53 @@ Vec2D LevelObjectManager::AttemptObjectMovement(int id, const Vec2D& movement, d
             character->_m_prePushingRect = character->_m_InteractionBoundingRect;
         }
 
-        Vec2D granted;
-        std::vector<Rect> sweeps;
-        if (n == 1) {
-            granted = members.front()->HandleCharacterInteractionFromThisMovement(thisStep, stepTime, ignore,
-                                                                                  false, false);
-        } else {
-            granted = AccumulateCharacterMovementRestriction_(thisStep, stepTime, members, ignore, true);
-            if (IsZero(granted)) {
-                granted = AccumulateCharacterMovementRestriction_(thisStep, stepTime, members, ignore, false);
+        const auto interactWithCharacters = [&](const Vec2D& wanted) {
+            if (n == 1) {
+                return members.front()->HandleCharacterInteractionFromThisMovement(wanted, stepTime, ignore,
+                                                                                   false, false);
+            }
+            Vec2D made = AccumulateCharacterMovementRestriction_(wanted, stepTime, members, ignore, true);
+            if (IsZero(made)) {
+                made = AccumulateCharacterMovementRestriction_(wanted, stepTime, members, ignore, false);
             }
             for (LevelObject* member : members) {
                 if (member->_m_bHasNonBlockingCharacterInteraction) {
                     continue;
                 }
-                const Vec2D answer = member->HandleCharacterInteractionFromThisMovement(granted, stepTime,
-                                                                                        ignore, false, false);
-                if (Differ(answer, granted)) {
-                    granted = Vec2D::GetCombinedMinMagnitudeVector(answer, granted);
+                const Vec2D answer =
+                    member->HandleCharacterInteractionFromThisMovement(made, stepTime, ignore, false, false);
+                if (Differ(answer, made)) {
+                    made = Vec2D::GetCombinedMinMagnitudeVector(answer, made);
                 }
             }
+            return made;
+        };
+
+        characterStepStart.clear();
+        for (Character* character : _m_vCharacters) {
+            characterStepStart.emplace_back(character, character->_m_v2dPos);
+        }
+        Vec2D wanted = thisStep;
+        Vec2D granted = interactWithCharacters(wanted);
+        // A character that cuts the step on one axis turns it: the turned step must be cut at the
+        // members' blockers again, or it would carry them into a solid the first cut never met.
+        for (int recut = 0; Differ(granted, wanted) && !passesThroughBlockers; ++recut) {
+            const Vec2D cut = CutAtMembersBlockers_(members, granted, ignore);
+            if (!Differ(cut, granted)) {
+                break;
+            }
+            for (const auto& [character, pos] : characterStepStart) {
+                character->SetPos(pos);
+            }
+            if (recut == kMaxCharacterRecuts) {
+                granted = {};
+                break;
+            }
+            wanted = cut;
+            granted = interactWithCharacters(wanted);
+        }
+        std::vector<Rect> sweeps;
+        if (n > 1) {
             for (const LevelObject* member : members) {
                 const Rect& r = member->_m_VisualBoundingRect;
                 sweeps.push_back(r.GetBoundingRectWithOtherRect(r.GetOffsetRect(granted)));
@@ -269,6 +295,23 @@ Vec2D LevelObjectManager::AttemptObjectMovement(int id, const Vec2D& movement, d
     }
     UpdateAllCharacterMovementStates();
     return result;
+}
+
+Vec2D LevelObjectManager::CutAtMembersBlockers_(const std::vector<LevelObject*>& members,
+                                                const Vec2D& movement, const std::vector<int>& excludedIDs) {
+    Vec2D allowed = movement;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Vec2D answer = members[i]->GetAllowedMovement(allowed, &excludedIDs, true).v2dMovement;
+        const Vec2D next = Vec2D::GetAccumulatedAllowedMovement(movement, answer, allowed);
+        if (Differ(next, allowed)) {
+            allowed = next;
+            // A later member's cut can bring an earlier one into a blocker it had cleared.
+            if (i != 0) {
+                i = static_cast<size_t>(-1);
+            }
+        }
+    }
+    return allowed;
 }
 
 Vec2D LevelObjectManager::AccumulateCharacterMovementRestriction_(const Vec2D& step, double stepTime,
@@ -375,10 +418,10 @@ bool LevelObjectManager::CheckIfCanPushObjectsOutOfWay(const LevelObject& object
 
 bool LevelObjectManager::RecursiveMoveTest_(LevelObject& object, const Vec2D& push) {
     _m_vMoveTestChecked.clear();
-    return RecursiveMoveTest__(object, push);
+    return RecursiveMoveTestImpl_(object, push);
 }
 
-bool LevelObjectManager::RecursiveMoveTest__(LevelObject& object, const Vec2D& push) {
+bool LevelObjectManager::RecursiveMoveTestImpl_(LevelObject& object, const Vec2D& push) {
     if (std::find(_m_vMoveTestChecked.begin(), _m_vMoveTestChecked.end(), &object) !=
         _m_vMoveTestChecked.end()) {
         return true;
@@ -424,7 +467,7 @@ bool LevelObjectManager::RecursiveMoveTest__(LevelObject& object, const Vec2D& p
     const PositionRestorer restore(members);
     TranslateGroup(object._m_nID, push);
     for (LevelObject* other : GetGroupPenetratingObjects(object._m_nID)) {
-        if (!RecursiveMoveTest__(*other, push)) {
+        if (!RecursiveMoveTestImpl_(*other, push)) {
             return false;
         }
     }
@@ -461,10 +504,10 @@ void LevelObjectManager::PushObjectsOutOfWay(const LevelObject& object, int dire
 
 void LevelObjectManager::RecursiveTranslate_(LevelObject& object, const Vec2D& push) {
     _m_vRecursiveTranslated.clear();
-    RecursiveTranslate__(object, push);
+    RecursiveTranslateImpl_(object, push);
 }
 
-void LevelObjectManager::RecursiveTranslate__(LevelObject& object, const Vec2D& push) {
+void LevelObjectManager::RecursiveTranslateImpl_(LevelObject& object, const Vec2D& push) {
     if (std::find(_m_vRecursiveTranslated.begin(), _m_vRecursiveTranslated.end(), &object) !=
         _m_vRecursiveTranslated.end()) {
         return;
@@ -476,7 +519,7 @@ void LevelObjectManager::RecursiveTranslate__(LevelObject& object, const Vec2D& 
     }
     TranslateGroup(object._m_nID, push);
     for (LevelObject* other : GetGroupPenetratingObjects(object._m_nID)) {
-        RecursiveTranslate__(*other, push);
+        RecursiveTranslateImpl_(*other, push);
     }
 }
 
@@ -490,7 +533,7 @@ void LevelObjectManager::AttemptObjectDragging(int id, const Vec2D& movement, do
 void LevelObjectManager::AttemptObjectDragging_(int id, const Vec2D& movementIn, double time,
                                                 bool ignoreDraggability, int repeat) {
     LevelObject* object = GetLevelObject(id);
-    if (object == nullptr) {
+    if (object == nullptr || IsAbsurd(movementIn)) {
         return;
     }
     Vec2D movement = movementIn;
@@ -637,6 +680,12 @@ LevelObjectManager::NonSlidingGroupLimit_ LevelObjectManager::GetPercentOfNonSli
             if (std::find(members.begin(), members.end(), candidate) != members.end() ||
                 candidate->_m_bIsCharacter || candidate->_m_bIsOverlappableByNonCharacters ||
                 IsPassableSwitchBlock(*candidate) || (insideSolidSwitchBlocks && IsSwitchBlock(*candidate))) {
+                continue;
+            }
+            // A blocker the member is already inside holds it back no more than in a straight move:
+            // counting it would leave no side to slide along, and the member could never get out.
+            if (r.GetExpandedRect(-LevelObject::kOverlapShrink)
+                    .IntersectsRect(candidate->_m_VisualBoundingRect)) {
                 continue;
             }
             const double p =

@@ -23,6 +23,10 @@ public:
     // The hero stood on or grabbed an object of a room or corridor above the one he is in. Until the
     // hand-over between rooms exists, the object is only noted.
     void OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& object);
+    // The hero walked onto or grabbed the object: reported as above when its holder is neither the
+    // current room nor, in a corridor, the corridor above it. An object with no holder (a side
+    // wrapper, the final ladder) belongs to no room to climb into and is never reported.
+    void OnHeroReachedObject(LevelObject& object);
     // An entrance ladder is being freed: the background restore point made for it goes with it.
     void OnFreeEntranceLadder(LevelObject& ladder);
 

@@ -103,11 +103,9 @@ void Character::CopyCharacterStateTo_(Character& clone) const {
 void Character::Reset() {
     LevelObject::Reset();
     _m_bStuckLastFrame = false;
-    _m_nMovementState = FALLING;
+    BeginFalling();
     _m_dDownwardVelocity = 0;
     _m_dNormalForwardVelocity = _m_dDefaultWalkingSpeed;
-    _m_pLadderClimbingOn = {};
-    _m_pPlatformWalkingOn = {};
     _m_vPlatformsOnTopOf.clear();
     _m_dJustJumpedTime = 0;
     _m_dCurrentHorizontalBoostMultiple = 1;
@@ -352,7 +350,7 @@ void Character::UpdateMovementState() {
             }
         }
         _m_dDownwardVelocity = 0;
-        _m_nMovementState = FALLING;
+        BeginFalling();
         return;
     }
     if (_m_nMovementState == CLIMBING) {
@@ -379,10 +377,36 @@ void Character::UpdateMovementState() {
     }
 }
 
+void Character::BeginWalking(const LevelObject* support) {
+    if (_m_dJustJumpedTime > 0) {
+        return;
+    }
+    _m_nMovementState = WALKING;
+    _m_pPlatformWalkingOn = support ? support->GetHandle() : LevelObjectHandle();
+    _m_pLadderClimbingOn = {};
+    _m_dForwardVelocity = _m_dNormalForwardVelocity;
+    _m_dDownwardVelocity = 0;
+}
+
 void Character::BeginFalling() {
     _m_nMovementState = FALLING;
     _m_pLadderClimbingOn = {};
     _m_pPlatformWalkingOn = {};
+}
+
+void Character::BeginClimbing(const LevelObject* ladder) {
+    _m_nMovementState = CLIMBING;
+    _m_pPlatformWalkingOn = {};
+    _m_pLadderClimbingOn = ladder ? ladder->GetHandle() : LevelObjectHandle();
+    _m_dForwardVelocity = 0;
+    _m_dDownwardVelocity = 0;
+    SetHorizontalBoostMultiplier(1);
+}
+
+void Character::Launch(double downwardVelocity) {
+    _m_dDownwardVelocity = downwardVelocity;
+    BeginFalling();
+    _m_dJustJumpedTime = _m_dJustJumpedDuration;
 }
 
 void Character::RefreshBoundingRects() {
@@ -391,7 +415,7 @@ void Character::RefreshBoundingRects() {
 }
 
 Character::AllowedPercent Character::GetPercentAllowedMovement(const Vec2D& movement,
-                                                               const std::vector<int>& excludedIDs) {
+                                                               const std::vector<int>& excludedIDs) const {
     const Rect& v = _m_VisualBoundingRect;
     const Rect swept = SweptRect(v, movement).GetExpandedRect(-kFreePathShrink);
     std::vector<LevelObject*> candidates;
@@ -437,7 +461,7 @@ Character::AllowedPercent Character::GetPercentAllowedMovement(const Vec2D& move
 
 Character::AllowedPercent Character::GetPercentAllowedMovementThroughSolidSwitchBlocks_(
     const Vec2D& movement, const std::vector<int>& /*excludedIDs*/,
-    const std::vector<LevelObject*>& candidates) {
+    const std::vector<LevelObject*>& candidates) const {
     // Blocks the character is leaving let it pass; a block it would newly enter stops it.
     AllowedPercent result{1, {}};
     const Rect& v = _m_VisualBoundingRect;
@@ -469,7 +493,7 @@ Character::AllowedPercent Character::GetPercentAllowedMovementThroughSolidSwitch
     return result;
 }
 
-double Character::GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) {
+double Character::GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) {
     DebugAssert(&character != this, "a character asked about its own move");
     return SolidObject::GetPercentOfCharacterMovementAllowedBySolid(*this, movement, character);
 }
@@ -708,9 +732,7 @@ void Character::DivideBounceVelocityAmongCharacters_(const std::vector<Character
     // The launch energy is shared out: each of n characters gets 1/n of 0.5 v^2.
     const double shared = characters.size() == 1 ? velocity : -std::sqrt(2 * (0.5 * velocity * velocity / n));
     for (Character* character : characters) {
-        character->_m_dDownwardVelocity = shared;
-        character->BeginFalling();
-        character->_m_dJustJumpedTime = _m_dJustJumpedDuration;
+        character->Launch(shared);
     }
 }
 

@@ -68,13 +68,27 @@ public:
     virtual Vec2D GetCurrentPhysicsMovement(double time) const;
     void UpdatePhysics(double time);
     virtual void UpdateMovementState();
+
+    // Entering a movement state. These are the only writers of the state, each with the resets that
+    // come with it: supports, ladders, launchers and scenes all go through them.
+    // Walks on the support (none: until its next support check finds one) at its resting forward
+    // speed with no vertical speed. A character launched a moment ago does not land.
+    void BeginWalking(const LevelObject* support);
+    // Falls with its vertical speed unchanged, forgetting its support and its ladder.
     void BeginFalling();
+    // Climbs the ladder (none: it falls at its next support check) from a standstill.
+    void BeginClimbing(const LevelObject* ladder);
+    // Thrown into the air with the vertical speed (negative: up); landings are ignored for a moment
+    // so that it leaves what it stood on.
+    void Launch(double downwardVelocity);
+
     Vec2D GetSize() const { return _m_v2dSize; }
     void RefreshBoundingRects() override;
-    AllowedPercent GetPercentAllowedMovement(const Vec2D& movement, const std::vector<int>& excludedIDs = {});
+    AllowedPercent GetPercentAllowedMovement(const Vec2D& movement,
+                                             const std::vector<int>& excludedIDs = {}) const;
 
     // To another character, a character stands in the way as a solid block does.
-    double GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) override;
+    double GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) override;
     void HandleInterruptingPhysicsChanges(Character& character) override;
 
     // Pushes this character by a movement, everything in its way taking its share; answers the
@@ -143,6 +157,6 @@ private:
                         std::vector<int>& pushedIDs);
     AllowedPercent GetPercentAllowedMovementThroughSolidSwitchBlocks_(
         const Vec2D& movement, const std::vector<int>& excludedIDs,
-        const std::vector<LevelObject*>& candidates);
+        const std::vector<LevelObject*>& candidates) const;
     void ReportObjectsUnderFeet_();
 };

@@ -63,7 +63,7 @@ SolidObject::SolidObject(const Vec2D& pos, Draggability draggability, bool /*loa
     _m_bIsSolid = true;
 }
 
-double SolidObject::GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) {
+double SolidObject::GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) {
     return GetPercentOfCharacterMovementAllowedBySolid(*this, movement, character);
 }
 
@@ -215,14 +215,7 @@ void SolidObject::HaveCharacterWalkOnThis(Character& character) {
 }
 
 void SolidObject::MakeCharacterWalkOn(LevelObject& support, Character& character) {
-    if (character._m_dJustJumpedTime > 0) {
-        return;
-    }
-    character._m_nMovementState = Character::WALKING;
-    character._m_pPlatformWalkingOn = support.GetHandle();
-    character._m_pLadderClimbingOn = {};
-    character._m_dForwardVelocity = character._m_dNormalForwardVelocity;
-    character._m_dDownwardVelocity = 0;
+    character.BeginWalking(&support);
 }
 
 void SolidObject::OnPreDrag(const Vec2D& prevTouchPoint, const Vec2D& newTouchPoint) {

@@ -12,7 +12,7 @@ class SolidObject : public LevelObject {
 public:
     SolidObject(const Vec2D& pos, Draggability draggability, bool loadVisuals = false);
 
-    double GetPercentOfCharacterMovementAllowed(const Line2D& movement, Character& character) override;
+    double GetPercentOfCharacterMovementAllowed(const Line2D& movement, const Character& character) override;
     void HandleInterruptingPhysicsChanges(Character& character) override;
     Vec2D HandleCharacterInteractionFromThisMovement(const Vec2D& movement, double timeStep,
                                                      const std::vector<int>& excludedIDs,
