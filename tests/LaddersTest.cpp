@@ -251,7 +251,7 @@ TEST(Ladders, AClimberWhoseLadderIsDraggedDownOntoAFloorEndsAtTheLaddersNewFoot)
         SCOPED_TRACE(c.name);
         CharacterWorld w;
         w.AddFloor(0, c.floorY, 320);
-        Ladder& ladder = AddLadder(w, 160, 332, 96, LevelObject::VERTICAL);
+        Ladder& ladder = w.world.AddLadder({160, 332}, 96, {.drag = LevelObject::VERTICAL});
         TestWalker& climber = w.Add<TestWalker>(Vec2D{160, 440 - TestWalker::kSize.y});
         ladder.HaveCharacterClimbThis_(climber);
         ladder._m_bInUserDraggingMovement = true;
@@ -269,7 +269,7 @@ TEST(Ladders, ARiderOnALedgeOfTheLaddersOwnGroupIsCarriedWithTheGroup) {
     CharacterWorld w;
     Ledge& ledge = w.Add<Ledge>(Vec2D{0, 400}, LevelObject::HORIZONTAL, false, 160, BackgroundManager::HOUSE);
     ledge.SetEnabled(true, 0, true);
-    Ladder& ladder = AddLadder(w, 100, 304, 96, LevelObject::HORIZONTAL);
+    Ladder& ladder = w.world.AddLadder({100, 304}, 96, {.drag = LevelObject::HORIZONTAL});
     LevelObjectManager::Instance->CreateGroup({ledge._m_nID, ladder._m_nID}, LevelObject::HORIZONTAL);
     TestWalker& rider = w.AddWalkerOn(ledge, 94);
     rider._m_dForwardVelocity = 0;
