@@ -63,8 +63,7 @@ void Main::DestroyManagers() {
 }
 
 void Main::StartUp() {
-    // 1-5: flags, debug support, frame time. Undeclared names cannot exist in C++, so the strict
-    // checks on process-wide names that a debug build of a dynamic language needs have no place here.
+    // Flags, debug support, frame time.
     SetBuildFlags();
     DebugLogger::InitInstance();
     if (DEBUG) {
@@ -72,7 +71,7 @@ void Main::StartUp() {
     }
     g_dFrameTime = 0;
 
-    // 6: screen metrics, once for every subsystem.
+    // Screen metrics, once for every subsystem.
     const double originX = m_Platform.ScreenOriginX();
     const double originY = m_Platform.ScreenOriginY();
     ScreenMetrics::DeviceLogicalResolution = {320 - 2 * originX, 480 - 2 * originY};
@@ -93,7 +92,7 @@ void Main::StartUp() {
     }
     m_Platform.HideStatusBar();
 
-    // 7: the managers, in the order the others rely on. A process that exits with the game up tears
+    // The managers, in the order the others rely on. A process that exits with the game up tears
     // them down in the same order as a shut-down does.
     static const bool teardownAtExit = std::atexit([] { DestroyManagers(); }) == 0;
     (void)teardownAtExit;
@@ -107,13 +106,13 @@ void Main::StartUp() {
     MusicManager::CreateInstance();
     SoundEffectsManager::CreateInstance();
 
-    // 8: random numbers; the first draws after seeding are thrown away.
+    // Random numbers; the first draws after seeding are thrown away.
     m_Platform.Rng().Seed(m_Options.seed ? *m_Options.seed : uint32_t(plat::Platform::CalendarSeconds()));
     for (int i = 0; i < 3; ++i) {
         m_Platform.Rng().Random01();
     }
 
-    // 9-14: the hero far below the screen until a game moves him, touch control, screens, camera,
+    // The hero far below the screen until a game moves him, touch control, screens, camera,
     // sounds and the side wrappers.
     LevelObjectManager::Instance->AddPlayer({32, 9999});
     ObjectManipulationManager::CreateInstance();
@@ -125,7 +124,7 @@ void Main::StartUp() {
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::LEFT);
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::RIGHT);
 
-    // 15-16: the rooms, then the settings and save slot, which need every room's internal name.
+    // The rooms, then the settings and save slot, which need every room's internal name.
     RoomManager::Instance->LoadRooms();
     if (DEBUG && m_Platform.ResourcePath("Rooms/test.room")) {
         RoomManager::Instance->LoadTestRoom();
@@ -133,12 +132,12 @@ void Main::StartUp() {
     }
     GameStateManager::Instance->Init();
 
-    // 17: the main menu with its music; the backgrounds load their tiles later, while shown.
+    // The main menu with its music; the backgrounds load their tiles later, while shown.
     InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::MAIN_MENU);
     MusicManager::Instance->OnEnterMainMenu();
     BackgroundManager::Instance->LoadBackgrounds();
 
-    // 18-19: the clock and the handlers. Keys are heard only on a platform that calls itself Android.
+    // The clock and the handlers. Keys are heard only on a platform that calls itself Android.
     dPrevFrameTime = m_Platform.GetTimerMs() / 1000.0;
     vTouchEvents.clear();
     vTapEvents.clear();

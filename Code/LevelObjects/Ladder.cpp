@@ -60,10 +60,10 @@ Ladder* AsLadder(LevelObject* object) {
 Ladder::Ladder(const Vec2D& pos, Draggability draggability, bool loadVisuals, double height,
                int backgroundKind)
     : SectionedBar(pos, draggability),
-      _m_dHeight(GeneralMath::RoundToNearest(height, _dHeightIncrement)),
+      _m_dHeight(GeneralMath::RoundToNearest(height, dHeightIncrement_)),
       _m_nBackgroundArea(backgroundKind) {
     _m_nType = LADDER;
-    SetBarExtent_(_m_dHeight, _v2dSectionSize.x);
+    SetBarExtent_(_m_dHeight, v2dSectionSize_.x);
     FinishConstruction_(draggability, loadVisuals);
 }
 
@@ -215,7 +215,7 @@ void Ladder::OnWalkOnThis(Character& character) {
 Ladder* Ladder::GetCandidateAboveLadder_() const {
     const Vec2D corner = _m_VisualBoundingRect.v2dUpperLeft;
     const Rect probe =
-        Rect::New2Points(corner + Vec2D(0, -kAboveBandHeight), corner + Vec2D(_v2dSectionSize.x, 0))
+        Rect::New2Points(corner + Vec2D(0, -kAboveBandHeight), corner + Vec2D(v2dSectionSize_.x, 0))
             .GetExpandedRect(-kAboveBandShrink);
     Manager::QueryOptions options;
     options.nBoundingRectType = Manager::INTERACTION_BOUNDING_RECT;

@@ -16,8 +16,8 @@ class ObjectRecordReader;
 
 class Ladder : public SectionedBar<NonSolidPlatform, SectionSprites::ALONG_Y> {
 public:
-    static constexpr Vec2D _v2dSectionSize{32, 32};
-    static constexpr double _dHeightIncrement = 16;
+    static constexpr Vec2D v2dSectionSize_{32, 32};
+    static constexpr double dHeightIncrement_ = 16;
     // Feet may be up to 17 below the ladder's foot (17 included) for a walker to grab it.
     static constexpr double MaxDistanceAboveGroundToGrabLadder_ = 17.0001;
     // A climber passes on to a ladder whose foot is at most this far above the top...

@@ -21,7 +21,7 @@ using world::Right;
 using world::SweptRect;
 using world::Top;
 
-constexpr double kTolerance = GeneralMath::DefaultTolerance;
+constexpr double kTolerance = GeneralMath::kDefaultTolerance;
 // Vertical spans must overlap by more than this before a walker is stopped at a side.
 constexpr double kSideOverlap = 0.0001;
 // How far a walker stopped at a side is moved into the platform to walk through it.

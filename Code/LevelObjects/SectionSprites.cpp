@@ -18,7 +18,7 @@ std::vector<SectionImage> SectionSprites::LayOut(double length, BarAxis axis,
                                                  const std::function<std::string(int section)>& sectionName,
                                                  const std::string& endPieceName) {
     std::vector<SectionImage> sections;
-    const int halves = int(GeneralMath::Round(length / EndPieceLength));
+    const int halves = int(GeneralMath::Round(length / kEndPieceLength));
     if (halves <= 0) {
         return sections;
     }
@@ -28,10 +28,10 @@ std::vector<SectionImage> SectionSprites::LayOut(double length, BarAxis axis,
                             AlongAxis(axis, along)});
     };
     for (int i = 0; i < fullSections; ++i) {
-        add(sectionName(i), i * SectionLength);
+        add(sectionName(i), i * kSectionLength);
     }
     if (halves % 2 == 1) {
-        add(endPieceName, fullSections * SectionLength);
+        add(endPieceName, fullSections * kSectionLength);
     }
     return sections;
 }

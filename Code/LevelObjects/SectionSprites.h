@@ -24,8 +24,8 @@ struct SectionImage {
 
 class SectionSprites {
 public:
-    static constexpr double SectionLength = 32;
-    static constexpr double EndPieceLength = 16;
+    static constexpr double kSectionLength = 32;
+    static constexpr double kEndPieceLength = 16;
 
     // The way a bar runs from its position: to the right or down.
     enum BarAxis : int {

@@ -20,7 +20,7 @@ public:
 
     void LoadBackgrounds() {}
     void Update(double /*frameTime*/) {}
-    // Until the backgrounds are drawn these only record that they were asked for.
+    // These record what they were asked for.
     void Reset() { ++m_nResets; }
     void Restore(int restorePointID) { m_vRestoredPointIDs.push_back(restorePointID); }
 

@@ -20,7 +20,7 @@
 namespace {
 
 bool Near(double a, double b) {
-    return GeneralMath::ApproxEqual(a, b, GeneralMath::DefaultTolerance);
+    return GeneralMath::ApproxEqual(a, b, GeneralMath::kDefaultTolerance);
 }
 
 }  // namespace

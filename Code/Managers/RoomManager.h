@@ -20,8 +20,8 @@ public:
     void Update(double frameTime, double physicsTime);
     Room* GetCurrentRoom() const { return _m_pCurrentRoom; }
 
-    // The hero stood on or grabbed an object of a room or corridor above the one he is in. Until the
-    // hand-over between rooms exists, the object is only noted.
+    // The hero stood on or grabbed an object of a room or corridor above the one he is in. The object
+    // is noted.
     void OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& object);
     // The hero walked onto or grabbed the object: reported as above when its holder is neither the
     // current room nor, in a corridor, the corridor above it. An object with no holder (a side

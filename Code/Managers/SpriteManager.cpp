@@ -113,11 +113,11 @@ double SpriteManager::GetLayerParallaxRatio(int layer) const {
 
 void SpriteManager::SetLayerParallaxRatio(int layer, double ratio) {
     // A ratio of 0 would divide the next stage move by zero and throw the layer to infinity.
-    if (!IsLayer_(layer) || !std::isfinite(ratio) || std::fabs(ratio) <= ParallaxRatioTolerance) {
+    if (!IsLayer_(layer) || !std::isfinite(ratio) || std::fabs(ratio) <= kParallaxRatioTolerance) {
         DebugAssert(false, "SetLayerParallaxRatio: bad layer or ratio");
         return;
     }
-    if (std::fabs(ratio - 1.0) <= ParallaxRatioTolerance) {
+    if (std::fabs(ratio - 1.0) <= kParallaxRatioTolerance) {
         _m_vParallaxRatios.erase(layer);
     } else {
         _m_vParallaxRatios[layer] = ratio;

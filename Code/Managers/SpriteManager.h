@@ -36,7 +36,7 @@ public:
     };
     static constexpr int NUM_LAYERS = 16;
     // A ratio this close to 1 is no parallax at all.
-    static constexpr double ParallaxRatioTolerance = 0.000001;
+    static constexpr double kParallaxRatioTolerance = 0.000001;
 
     // Also starts the drawables' per-platform caches afresh and takes the platform's animation ends.
     SpriteManager();

@@ -16,12 +16,12 @@ class GeneralMath {
 public:
     static constexpr double dDegreesToRadians = math::degreesToRadians;
     static constexpr double dRadiansToDegrees = math::radiansToDegrees;
-    static constexpr double DefaultTolerance = 0.000001;
+    static constexpr double kDefaultTolerance = 0.000001;
 
     // A difference equal to the tolerance counts as within it.
-    static bool ApproxEqual(double a, double b, double tolerance = DefaultTolerance);
-    static bool ApproxLessOrEqual(double a, double b, double tolerance = DefaultTolerance);
-    static bool ApproxGreaterOrEqual(double a, double b, double tolerance = DefaultTolerance);
+    static bool ApproxEqual(double a, double b, double tolerance = kDefaultTolerance);
+    static bool ApproxLessOrEqual(double a, double b, double tolerance = kDefaultTolerance);
+    static bool ApproxGreaterOrEqual(double a, double b, double tolerance = kDefaultTolerance);
 
     // Nearest whole number, halves upward: 2.5 gives 3, -2.5 gives -2.
     static double Round(double value);

@@ -24,7 +24,7 @@ public:
         std::optional<Vec2D> v2dPoint;
     };
 
-    static constexpr double DefaultColinearTolerance = 0.00001;
+    static constexpr double kDefaultColinearTolerance = 0.00001;
 
     Vec2D v2dPoint1;  // a segment starts here
     Vec2D v2dPoint2;  // and ends here
@@ -45,7 +45,7 @@ public:
     bool IsVertical() const { return v2dPoint1.x == v2dPoint2.x; }
 
     // A tolerance of exactly 0 asks for the point to lie on the line with no error at all.
-    bool IsPointColinearWith(const Vec2D& point, double tolerance = DefaultColinearTolerance) const;
+    bool IsPointColinearWith(const Vec2D& point, double tolerance = kDefaultColinearTolerance) const;
 
     // Both taken as segments; touching at an end point counts as meeting. For an overlap on one
     // line the point is the first point of this segment that lies on the other.

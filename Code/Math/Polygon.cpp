@@ -36,13 +36,13 @@ bool Polygon::ContainsPoint(const Vec2D& p) const {
     const Line2D firstEdge(_m_vVertices[0], _m_vVertices[1]);
     const Vec2D* third = nullptr;
     for (std::size_t k = 2; k < n; ++k) {
-        if (!firstEdge.IsPointColinearWith(_m_vVertices[k], Line2D::DefaultColinearTolerance)) {
+        if (!firstEdge.IsPointColinearWith(_m_vVertices[k], Line2D::kDefaultColinearTolerance)) {
             third = &_m_vVertices[k];
             break;
         }
     }
     if (third == nullptr) {
-        return firstEdge.IsPointColinearWith(p, Line2D::DefaultColinearTolerance);
+        return firstEdge.IsPointColinearWith(p, Line2D::kDefaultColinearTolerance);
     }
     const Vec2D reference = (_m_vVertices[0] + _m_vVertices[1] + *third) / 3.0;
     for (std::size_t k = 0; k < n; ++k) {
@@ -78,7 +78,7 @@ void Polygon::RemoveColinearVertices() {
         const std::size_t n = v.size();
         const std::size_t b = (i + 1) % n;
         const std::size_t c = (i + 2) % n;
-        if (Line2D(v[i], v[b]).IsPointColinearWith(v[c], Line2D::DefaultColinearTolerance)) {
+        if (Line2D(v[i], v[b]).IsPointColinearWith(v[c], Line2D::kDefaultColinearTolerance)) {
             v.erase(v.begin() + static_cast<std::ptrdiff_t>(b));
         } else {
             ++i;

@@ -48,8 +48,8 @@ public:
     static Rect NewDefault() { return {}; }
     static Rect Copy(const Rect& r) { return r; }
 
-    static bool ApproxEqual(const Rect& a, const Rect& b, double tolerance = GeneralMath::DefaultTolerance);
-    bool ApproxEqual(const Rect& other, double tolerance = GeneralMath::DefaultTolerance) const {
+    static bool ApproxEqual(const Rect& a, const Rect& b, double tolerance = GeneralMath::kDefaultTolerance);
+    bool ApproxEqual(const Rect& other, double tolerance = GeneralMath::kDefaultTolerance) const {
         return ApproxEqual(*this, other, tolerance);
     }
     bool operator==(const Rect&) const = default;
@@ -74,7 +74,7 @@ public:
     bool IntersectsRect(const Rect& b) const;
     // Sharing a stretch of edge; rectangles that meet only at a corner answer cornerResult.
     bool AdjacentToRect(const Rect& b, bool cornerResult,
-                        double tolerance = GeneralMath::DefaultTolerance) const;
+                        double tolerance = GeneralMath::kDefaultTolerance) const;
     bool ContainsRect(const Rect& b) const;
     bool ContainsPoint(const Vec2D& p) const;
     // With signedInside, a point inside gets left - p.x (0 on the right edge itself), so that among

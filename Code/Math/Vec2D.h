@@ -19,8 +19,8 @@ struct Vec2D {
     static constexpr Vec2D NewDefault() { return {}; }
     static constexpr Vec2D Copy(const Vec2D& v) { return v; }
 
-    static bool ApproxEqual(const Vec2D& a, const Vec2D& b, double tolerance = GeneralMath::DefaultTolerance);
-    bool ApproxEqual(const Vec2D& other, double tolerance = GeneralMath::DefaultTolerance) const {
+    static bool ApproxEqual(const Vec2D& a, const Vec2D& b, double tolerance = GeneralMath::kDefaultTolerance);
+    bool ApproxEqual(const Vec2D& other, double tolerance = GeneralMath::kDefaultTolerance) const {
         return ApproxEqual(*this, other, tolerance);
     }
     constexpr bool operator==(const Vec2D&) const = default;

@@ -111,8 +111,8 @@ void RectText::SetPos(const Vec2D& pos, bool reuse) {
     }
     plat::DisplayList& display = Display_();
     const double lineStep = _m_dFontSize + _m_dLineSpacing;
-    const double left = _m_v2dPosition.x + TextInsetX;
-    const double firstCentreY = _m_v2dPosition.y + _m_dFontSize / 2 + TextInsetY;
+    const double left = _m_v2dPosition.x + kTextInsetX;
+    const double firstCentreY = _m_v2dPosition.y + _m_dFontSize / 2 + kTextInsetY;
     display.SetPosition(_m_DisplayObject, left + display.GetTextWidth(_m_DisplayObject) / 2, firstCentreY);
     for (size_t k = 0; k < _m_vAdditionalDisplayObjects.size(); ++k) {
         const plat::NodeId id = _m_vAdditionalDisplayObjects[k];
@@ -131,7 +131,7 @@ Vec2D RectText::GetSize() const {
 }
 
 Rect RectText::GetBoundingRect() const {
-    const Vec2D upperLeft = _m_v2dPosition - Vec2D(BoundsOutsetX, BoundsOutsetY);
+    const Vec2D upperLeft = _m_v2dPosition - Vec2D(kBoundsOutsetX, kBoundsOutsetY);
     return Rect::New2Points(upperLeft, upperLeft + GetSize());
 }
 

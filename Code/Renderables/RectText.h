@@ -20,18 +20,18 @@ public:
     static constexpr std::array<const char*, NUM_FONTS + 1> _m_vFontNames{"", "", "OMGWriteLikeTolvane",
                                                                           "OldSansBlack"};
 
-    static constexpr double DefaultLineSpacing = 4;  // content units between two lines
+    static constexpr double kDefaultLineSpacing = 4;  // content units between two lines
     // Content units: the lines start this far right of and below the position, and the bounding
     // rect this far left of and above it.
-    static constexpr double TextInsetX = 2;
-    static constexpr double TextInsetY = 3;
-    static constexpr double BoundsOutsetX = 1;
-    static constexpr double BoundsOutsetY = 3;
+    static constexpr double kTextInsetX = 2;
+    static constexpr double kTextInsetY = 3;
+    static constexpr double kBoundsOutsetX = 1;
+    static constexpr double kBoundsOutsetY = 3;
 
     static std::unique_ptr<RectText> New(const std::string& text, int font, double fontSize,
-                                         const Vec2D& upperLeft, double lineSpacing = DefaultLineSpacing);
+                                         const Vec2D& upperLeft, double lineSpacing = kDefaultLineSpacing);
     static std::unique_ptr<RectText> New(double number, int font, double fontSize, const Vec2D& upperLeft,
-                                         double lineSpacing = DefaultLineSpacing);
+                                         double lineSpacing = kDefaultLineSpacing);
 
     // The lines are the non-empty runs between line breaks: a blank line has to be written as " ".
     void SetText(const std::string& text);

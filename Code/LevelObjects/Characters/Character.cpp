@@ -28,7 +28,7 @@ using world::Right;
 using world::Top;
 using world::ContainsID;
 
-constexpr double kTolerance = GeneralMath::DefaultTolerance;
+constexpr double kTolerance = GeneralMath::kDefaultTolerance;
 // The interruption search looks this far around the swept rectangle, so that objects the move only
 // touches still get their say.
 constexpr double kInterruptionSearchMargin = 1;

@@ -116,16 +116,16 @@ struct SequenceInfo {
 };
 
 constexpr std::array kMainSequences = {
-    SequenceInfo{Player::ANIM_WALK, Player::_sWalkAnimName, 1, 12, 0},
-    SequenceInfo{Player::ANIM_WALK_JUMP_TRANS, Player::_sWalkJumpTransAnimName, 23, 23, 1},
-    SequenceInfo{Player::ANIM_JUMP, Player::_sJumpAnimName, 13, 15, 0},
-    SequenceInfo{Player::ANIM_JUMP_FALL_TRANS, Player::_sJumpFallTransAnimName, 16, 19, 1},
-    SequenceInfo{Player::ANIM_FALL, Player::_sFallAnimName, 20, 22, 0},
-    SequenceInfo{Player::ANIM_JUMP_WALK_TRANS, Player::_sJumpWalkTransAnimName, 23, 23, 1},
-    SequenceInfo{Player::ANIM_WALK_FALL_TRANS, Player::_sWalkFallTransAnimName, 23, 23, 1},
-    SequenceInfo{Player::ANIM_IDLE, Player::_sIdleAnimName, 24, 31, 0},
+    SequenceInfo{Player::ANIM_WALK, Player::sWalkAnimName_, 1, 12, 0},
+    SequenceInfo{Player::ANIM_WALK_JUMP_TRANS, Player::sWalkJumpTransAnimName_, 23, 23, 1},
+    SequenceInfo{Player::ANIM_JUMP, Player::sJumpAnimName_, 13, 15, 0},
+    SequenceInfo{Player::ANIM_JUMP_FALL_TRANS, Player::sJumpFallTransAnimName_, 16, 19, 1},
+    SequenceInfo{Player::ANIM_FALL, Player::sFallAnimName_, 20, 22, 0},
+    SequenceInfo{Player::ANIM_JUMP_WALK_TRANS, Player::sJumpWalkTransAnimName_, 23, 23, 1},
+    SequenceInfo{Player::ANIM_WALK_FALL_TRANS, Player::sWalkFallTransAnimName_, 23, 23, 1},
+    SequenceInfo{Player::ANIM_IDLE, Player::sIdleAnimName_, 24, 31, 0},
 };
-constexpr SequenceInfo kClimbSequence{Player::ANIM_CLIMB, Player::_sClimbAnimName, 1, 8, 0};
+constexpr SequenceInfo kClimbSequence{Player::ANIM_CLIMB, Player::sClimbAnimName_, 1, 8, 0};
 
 constexpr Vec2D kMainFrameSize{32, 64};
 constexpr int kMainFrameCount = 31;
@@ -187,13 +187,13 @@ Player::Player(const Vec2D& pos) : Character(pos) {
         AnimatedSprite::New(kMainSheetFile, kMainFrameSize, kMainFrameCount, kMainSheetSize, pos);
     for (const SequenceInfo& info : kMainSequences) {
         _m_MainAnimSprite->AddAnimation(info.sName, info.nFirstFrame, info.nLastFrame,
-                                        _dWalkAnimFrameDuration, info.nLoopCount);
+                                        dWalkAnimFrameDuration_, info.nLoopCount);
     }
     _m_MainAnimSprite->FinalizeAnimations();
     _m_ClimbAnimSprite =
         AnimatedSprite::New(kClimbSheetFile, kClimbFrameSize, kClimbFrameCount, kClimbSheetSize, pos);
     _m_ClimbAnimSprite->AddAnimation(kClimbSequence.sName, kClimbSequence.nFirstFrame,
-                                     kClimbSequence.nLastFrame, _dWalkAnimFrameDuration,
+                                     kClimbSequence.nLastFrame, dWalkAnimFrameDuration_,
                                      kClimbSequence.nLoopCount);
     _m_ClimbAnimSprite->FinalizeAnimations();
     _m_ClimbAnimSprite->SetVisible(false);
@@ -393,19 +393,19 @@ void Player::PlayAnimState_(PlayerAnimState state) {
     switch (state) {
         case ANIM_CLIMB:
             ShowSheet_(true);
-            _m_ClimbAnimSprite->PlayAnimation(_sClimbAnimName);
+            _m_ClimbAnimSprite->PlayAnimation(sClimbAnimName_);
             return;
         case ANIM_WALK_JUMP_TRANS:
-            _m_MainAnimSprite->PlayAnimation(_sWalkJumpTransAnimName, &Player::OnWalkJumpTransEnd_, this);
+            _m_MainAnimSprite->PlayAnimation(sWalkJumpTransAnimName_, &Player::OnWalkJumpTransEnd_, this);
             return;
         case ANIM_JUMP_FALL_TRANS:
-            _m_MainAnimSprite->PlayAnimation(_sJumpFallTransAnimName, &Player::OnJumpFallTransEnd_, this);
+            _m_MainAnimSprite->PlayAnimation(sJumpFallTransAnimName_, &Player::OnJumpFallTransEnd_, this);
             return;
         case ANIM_JUMP_WALK_TRANS:
-            _m_MainAnimSprite->PlayAnimation(_sJumpWalkTransAnimName, &Player::OnJumpWalkTransEnd_, this);
+            _m_MainAnimSprite->PlayAnimation(sJumpWalkTransAnimName_, &Player::OnJumpWalkTransEnd_, this);
             return;
         case ANIM_WALK_FALL_TRANS:
-            _m_MainAnimSprite->PlayAnimation(_sWalkFallTransAnimName, &Player::OnWalkFallTransEnd_, this);
+            _m_MainAnimSprite->PlayAnimation(sWalkFallTransAnimName_, &Player::OnWalkFallTransEnd_, this);
             return;
         default:
             _m_MainAnimSprite->PlayAnimation(GetAnimName(state));

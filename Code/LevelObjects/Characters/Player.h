@@ -18,17 +18,17 @@ public:
     // The death line lies this far below the bottom of the visible screen.
     static constexpr double _m_dMaxBelowScreenBeforeGameOver = 8;
     static constexpr int _m_nStartingLives = 10;
-    static constexpr double _dWalkAnimFrameDuration = 70;  // milliseconds per frame, every sequence
+    static constexpr double dWalkAnimFrameDuration_ = 70;  // milliseconds per frame, every sequence
 
-    static constexpr const char* _sWalkAnimName = "walk";
-    static constexpr const char* _sWalkJumpTransAnimName = "walkJumpTrans";
-    static constexpr const char* _sJumpAnimName = "jump";
-    static constexpr const char* _sJumpFallTransAnimName = "jumpFallTrans";
-    static constexpr const char* _sFallAnimName = "fall";
-    static constexpr const char* _sJumpWalkTransAnimName = "jumpWalkTrans";
-    static constexpr const char* _sWalkFallTransAnimName = "walkFallTrans";
-    static constexpr const char* _sIdleAnimName = "idle";
-    static constexpr const char* _sClimbAnimName = "climb";
+    static constexpr const char* sWalkAnimName_ = "walk";
+    static constexpr const char* sWalkJumpTransAnimName_ = "walkJumpTrans";
+    static constexpr const char* sJumpAnimName_ = "jump";
+    static constexpr const char* sJumpFallTransAnimName_ = "jumpFallTrans";
+    static constexpr const char* sFallAnimName_ = "fall";
+    static constexpr const char* sJumpWalkTransAnimName_ = "jumpWalkTrans";
+    static constexpr const char* sWalkFallTransAnimName_ = "walkFallTrans";
+    static constexpr const char* sIdleAnimName_ = "idle";
+    static constexpr const char* sClimbAnimName_ = "climb";
 
     static constexpr const char* kMainSheetFile = "Textures/RilmorMainAnim.png";
     static constexpr const char* kClimbSheetFile = "Textures/RilmorClimbAnim.png";

@@ -12,7 +12,7 @@
 #include "Code/System/DebugFunctions.h"
 
 namespace {
-constexpr double kTolerance = GeneralMath::DefaultTolerance;
+constexpr double kTolerance = GeneralMath::kDefaultTolerance;
 // The nudge a ball boxed in by walls is tested with before the hero may kick it.
 constexpr double kKickTestDistance = 0.01;
 

@@ -12,7 +12,7 @@ public:
     static std::optional<int> LoadObject_(ObjectRecordReader& reader, const Vec2D& pos, bool loadVisuals);
     static void SkipObject_(ObjectRecordReader& /*reader*/) {}
 
-    // Breaking comes with the special objects; until then a tap is only counted.
+    // Counts the taps it gets.
     void OnTap() override { ++m_nTapCount; }
 
     int m_nTapCount = 0;

@@ -8,11 +8,11 @@
 Floor::Floor(const Vec2D& pos, Draggability draggability, bool loadVisuals, double length, bool isHalfHeight,
              int backgroundKind)
     : SectionedBar(pos, draggability),
-      _m_dLength(GeneralMath::RoundToNearest(length, _dLengthIncrement)),
+      _m_dLength(GeneralMath::RoundToNearest(length, dLengthIncrement_)),
       _m_bIsHalfHeight(isHalfHeight),
       _m_nBackgroundArea(backgroundKind) {
     _m_nType = FLOOR;
-    SetBarExtent_(_m_dLength, _m_bIsHalfHeight ? _v2dHalfHeightSectionSize.y : _v2dSectionSize.y);
+    SetBarExtent_(_m_dLength, _m_bIsHalfHeight ? v2dHalfHeightSectionSize_.y : v2dSectionSize_.y);
     FinishConstruction_(draggability, loadVisuals);
 }
 

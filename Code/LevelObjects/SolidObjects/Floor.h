@@ -14,9 +14,9 @@ class ObjectRecordReader;
 
 class Floor : public SectionedBar<SolidObject, SectionSprites::ALONG_X> {
 public:
-    static constexpr Vec2D _v2dSectionSize{32, 32};
-    static constexpr Vec2D _v2dHalfHeightSectionSize{32, 16};
-    static constexpr double _dLengthIncrement = 16;
+    static constexpr Vec2D v2dSectionSize_{32, 32};
+    static constexpr Vec2D v2dHalfHeightSectionSize_{32, 16};
+    static constexpr double dLengthIncrement_ = 16;
 
     // The length is brought to the nearest multiple of 16 (halves away from zero).
     Floor(const Vec2D& pos, Draggability draggability, bool loadVisuals, double length, bool isHalfHeight,

@@ -6,10 +6,10 @@
 
 Ledge::Ledge(const Vec2D& pos, Draggability draggability, bool loadVisuals, double length, int backgroundKind)
     : SectionedBar(pos, draggability),
-      _m_dLength(GeneralMath::RoundToNearest(length, _dLengthIncrement)),
+      _m_dLength(GeneralMath::RoundToNearest(length, dLengthIncrement_)),
       _m_nBackgroundArea(backgroundKind) {
     _m_nType = LEDGE;
-    SetBarExtent_(_m_dLength, _v2dSectionSize.y);
+    SetBarExtent_(_m_dLength, v2dSectionSize_.y);
     FinishConstruction_(draggability, loadVisuals);
 }
 

@@ -12,8 +12,8 @@ class ObjectRecordReader;
 
 class Ledge : public SectionedBar<NonSolidPlatform, SectionSprites::ALONG_X> {
 public:
-    static constexpr Vec2D _v2dSectionSize{32, 32};
-    static constexpr double _dLengthIncrement = 16;
+    static constexpr Vec2D v2dSectionSize_{32, 32};
+    static constexpr double dLengthIncrement_ = 16;
 
     // The length is brought to the nearest multiple of 16 (halves away from zero).
     Ledge(const Vec2D& pos, Draggability draggability, bool loadVisuals, double length, int backgroundKind);

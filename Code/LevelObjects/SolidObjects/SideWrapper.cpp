@@ -9,16 +9,16 @@
 #include "Code/System/Globals.h"
 
 namespace {
-constexpr double kTolerance = GeneralMath::DefaultTolerance;
+constexpr double kTolerance = GeneralMath::kDefaultTolerance;
 
 double ScreenWidth() {
     return ScreenMetrics::BaseContentResolution.x;
 }
 
 Vec2D StartPosition(SideWrapper::WrapperSide side) {
-    const double x = side == SideWrapper::LEFT ? -SideWrapper::_dWidthOffScreen - SideWrapper::_v2dSize.x
-                                               : ScreenWidth() + SideWrapper::_dWidthOffScreen;
-    return {x, -SideWrapper::_dHeightAboveScreen};
+    const double x = side == SideWrapper::LEFT ? -SideWrapper::dWidthOffScreen_ - SideWrapper::_v2dSize.x
+                                               : ScreenWidth() + SideWrapper::dWidthOffScreen_;
+    return {x, -SideWrapper::dHeightAboveScreen_};
 }
 
 // The objects at the arrival spot; touching its edges does not count.
@@ -48,8 +48,8 @@ bool SideWrapper::AttemptWrapTouchingCharacter_(Character& character) {
     const Rect& c = character._m_VisualBoundingRect;
     const double width = c.GetWidth();
     const double arrivalLeft = _m_nSide == LEFT
-                                   ? ScreenWidth() + _dWidthOffScreen - _dTeleportationArrivalBuffer - width
-                                   : -_dWidthOffScreen + _dTeleportationArrivalBuffer;
+                                   ? ScreenWidth() + dWidthOffScreen_ - dTeleportationArrivalBuffer_ - width
+                                   : -dWidthOffScreen_ + dTeleportationArrivalBuffer_;
     Rect arrival = Rect::New(c.v2dUpperLeft.y, c.v2dLowerRight.y, arrivalLeft, arrivalLeft + width);
 
     bool possible = true;
@@ -133,5 +133,5 @@ void SideWrapper::Update(double timeStep) {
     if (ScrollingManager::Instance == nullptr) {
         return;
     }
-    SetPos({_m_v2dPos.x, ScrollingManager::Instance->GetCurrentUpperY() - _dHeightAboveScreen});
+    SetPos({_m_v2dPos.x, ScrollingManager::Instance->GetCurrentUpperY() - dHeightAboveScreen_});
 }

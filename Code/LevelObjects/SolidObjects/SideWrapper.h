@@ -17,12 +17,12 @@ public:
 
     static constexpr Vec2D _v2dSize{32, 880};
     // Content units: from the top of the view up to the wrapper's top.
-    static constexpr double _dHeightAboveScreen = 200;
+    static constexpr double dHeightAboveScreen_ = 200;
     // Content units between the screen edge and the wrapper; corridors are laid out around it.
-    static constexpr double _dWidthOffScreen = 20;
+    static constexpr double dWidthOffScreen_ = 20;
     // How far inside the opposite gap a wrapped character arrives, so that it does not touch the
     // wrapper there and get sent straight back.
-    static constexpr double _dTeleportationArrivalBuffer = 1;
+    static constexpr double dTeleportationArrivalBuffer_ = 1;
 
     explicit SideWrapper(WrapperSide side);
 

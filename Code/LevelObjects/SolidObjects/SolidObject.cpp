@@ -19,7 +19,7 @@ using world::Right;
 using world::SweptRect;
 using world::Top;
 
-constexpr double kTolerance = GeneralMath::DefaultTolerance;
+constexpr double kTolerance = GeneralMath::kDefaultTolerance;
 // Vertical spans must overlap by more than this before a walker is stopped at a side: a walker
 // whose feet only graze a solid's top corner walks on.
 constexpr double kSideOverlap = 0.0001;
@@ -45,8 +45,7 @@ int Opposite(int direction) {
     return direction == Manager::RIGHT ? Manager::LEFT : Manager::RIGHT;
 }
 
-// Pushes the blockers in the walker's way aside when they may give way. Pushing aside comes with
-// group movement; until then nothing gives way and this answers false.
+// Pushes the blockers in the walker's way aside when they may give way; false when they may not.
 bool PushObjectsOutOfWayIfAllowed(Character& character, int direction) {
     if (!Manager::CheckIfCanPushObjectsOutOfWay(character, direction)) {
         return false;

@@ -8,11 +8,11 @@
 Wall::Wall(const Vec2D& pos, Draggability draggability, bool loadVisuals, double height, bool isHalfWidth,
            int backgroundKind)
     : SectionedBar(pos, draggability),
-      _m_dHeight(GeneralMath::RoundToNearest(height, _dHeightIncrement)),
+      _m_dHeight(GeneralMath::RoundToNearest(height, dHeightIncrement_)),
       _m_bIsHalfWidth(isHalfWidth),
       _m_nBackgroundArea(backgroundKind) {
     _m_nType = WALL;
-    SetBarExtent_(_m_dHeight, _m_bIsHalfWidth ? _v2dHalfWidthSectionSize.x : _v2dSectionSize.x);
+    SetBarExtent_(_m_dHeight, _m_bIsHalfWidth ? v2dHalfWidthSectionSize_.x : v2dSectionSize_.x);
     FinishConstruction_(draggability, loadVisuals);
 }
 

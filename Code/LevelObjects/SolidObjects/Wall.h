@@ -14,9 +14,9 @@ class ObjectRecordReader;
 
 class Wall : public SectionedBar<SolidObject, SectionSprites::ALONG_Y> {
 public:
-    static constexpr Vec2D _v2dSectionSize{32, 32};
-    static constexpr Vec2D _v2dHalfWidthSectionSize{16, 32};
-    static constexpr double _dHeightIncrement = 16;
+    static constexpr Vec2D v2dSectionSize_{32, 32};
+    static constexpr Vec2D v2dHalfWidthSectionSize_{16, 32};
+    static constexpr double dHeightIncrement_ = 16;
 
     // The height is brought to the nearest multiple of 16 (halves away from zero).
     Wall(const Vec2D& pos, Draggability draggability, bool loadVisuals, double height, bool isHalfWidth,
