@@ -75,14 +75,16 @@ void Main::StartUp() {
     const double originX = m_Platform.ScreenOriginX();
     const double originY = m_Platform.ScreenOriginY();
     ScreenMetrics::DeviceLogicalResolution = {320 - 2 * originX, 480 - 2 * originY};
-    ScreenMetrics::DeviceActualResolution = {ScreenMetrics::DeviceLogicalResolution.x / m_Platform.ContentScaleX(),
-                                             ScreenMetrics::DeviceLogicalResolution.y / m_Platform.ContentScaleY()};
-    ScreenMetrics::DeviceLogicalRect =
-        Rect::New(originY, originY + ScreenMetrics::DeviceLogicalResolution.y, originX,
-                  originX + ScreenMetrics::DeviceLogicalResolution.x);
+    ScreenMetrics::DeviceActualResolution = {
+        ScreenMetrics::DeviceLogicalResolution.x / m_Platform.ContentScaleX(),
+        ScreenMetrics::DeviceLogicalResolution.y / m_Platform.ContentScaleY()};
+    ScreenMetrics::DeviceLogicalRect = Rect::New(originY, originY + ScreenMetrics::DeviceLogicalResolution.y,
+                                                 originX, originX + ScreenMetrics::DeviceLogicalResolution.x);
     if (DEBUG) {
-        std::printf("DeviceLogicalResolution = %s\n", ScreenMetrics::DeviceLogicalResolution.ToString().c_str());
-        std::printf("DeviceActualResolution = %s\n", ScreenMetrics::DeviceActualResolution.ToString().c_str());
+        std::printf("DeviceLogicalResolution = %s\n",
+                    ScreenMetrics::DeviceLogicalResolution.ToString().c_str());
+        std::printf("DeviceActualResolution = %s\n",
+                    ScreenMetrics::DeviceActualResolution.ToString().c_str());
         std::printf("FullContentResolution = %s\n", ScreenMetrics::FullContentResolution.ToString().c_str());
         std::printf("ContentScaleX = %.14g\n", m_Platform.ContentScaleX());
         std::printf("ContentScaleY = %.14g\n", m_Platform.ContentScaleY());

@@ -11,7 +11,7 @@
 
 class Main {
 public:
-    static constexpr double MaxFrameTime_ = 0.15;       // seconds: a long frame advances the game this far
+    static constexpr double MaxFrameTime_ = 0.15;      // seconds: a long frame advances the game this far
     static constexpr double HiResPhysicsStep_ = 0.05;  // seconds: the longest sub-step where a room asks
 
     struct Options {

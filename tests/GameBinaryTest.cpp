@@ -18,14 +18,16 @@
 
 namespace {
 
-int CountLines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
+int CountLines(const std::string& s) {
+    return int(std::count(s.begin(), s.end(), '\n'));
+}
 
 class GameBinary : public ::testing::Test {
 protected:
     void SetUp() override {
         std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("game-bin-" + std::to_string(getpid()) + "-" +
-                                                         std::to_string(rd()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("game-bin-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -83,9 +85,10 @@ TEST_F(GameBinary, AnInputScriptThatIsNoFileIsRefusedAtOnce) {
 // Bug class: a screenshot cut short by a full disk was reported as written. A limit on the size of
 // the files the process may write cuts it short here the same way.
 TEST_F(GameBinary, AScreenshotThatCannotBeWrittenWholeFails) {
-    const std::vector<std::string> args =
-        WithDocs({"--headless", "--frames", "3", "--seed", "1", "--scene", "playground", "--screenshot", Path("shot.png")});
-    std::vector<std::string> limited = {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"", GameBinaryPath()};
+    const std::vector<std::string> args = WithDocs({"--headless", "--frames", "3", "--seed", "1", "--scene",
+                                                    "playground", "--screenshot", Path("shot.png")});
+    std::vector<std::string> limited = {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" \"$@\"",
+                                        GameBinaryPath()};
     limited.insert(limited.end(), args.begin(), args.end());
     ProgramRun r = RunProgram("/bin/sh", limited);
     EXPECT_NE(r.exitCode, 0);
@@ -108,7 +111,8 @@ TEST_F(GameBinary, WithoutADisplayItSaysSo) {
 }
 
 TEST_F(GameBinary, HeadlessRunLeavesADumpAndAScreenshot) {
-    std::ofstream(Path("input.txt")) << "# a tap and a key\n2 tap 100 100\n3 key back\n4 drag 10 10 50 10 3\n";
+    std::ofstream(Path("input.txt"))
+        << "# a tap and a key\n2 tap 100 100\n3 key back\n4 drag 10 10 50 10 3\n";
     ProgramRun r =
         RunGame(WithDocs({"--headless", "--frames", "20", "--seed", "7", "--input", Path("input.txt"),
                           "--dump-state", Path("state.json"), "--screenshot", Path("shot.png")}));

@@ -12,7 +12,9 @@
 #include "Code/Managers/SoundEffectsManager.h"
 #include "tests/CharacterWorld.h"
 
-inline LevelObjectManager& Objects() { return *LevelObjectManager::Instance; }
+inline LevelObjectManager& Objects() {
+    return *LevelObjectManager::Instance;
+}
 
 // A solid that records the character interaction of every real (not trial) step it makes, with its time.
 class ProbeSolid : public TestSolid {

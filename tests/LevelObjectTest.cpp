@@ -49,7 +49,8 @@ protected:
     LevelObject& Get(int id) { return *LevelObjectManager::Instance->GetLevelObject(id); }
     // The icons share their layer with the glow's pooled sparks, which come all at once at first use.
     int IconsShown() {
-        const int sparks = DraggabilityLine::GetParticleAlloc() ? DraggabilityLine::_m_nNumInitialParticles : 0;
+        const int sparks =
+            DraggabilityLine::GetParticleAlloc() ? DraggabilityLine::_m_nNumInitialParticles : 0;
         return SpriteManager::Instance->GetNumRenderablesInLayer(
                    SpriteManager::LEVEL_OBJECT_DRAGGABILITY_PARTICLES) -
                sparks;

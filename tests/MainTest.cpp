@@ -37,7 +37,9 @@ struct TouchRecorder {
     void OnTouchEnd(const Vec2D& p, double t) { calls.push_back({"end", p, t}); }
 };
 
-plat::TouchEvent Ev(plat::TouchPhase phase, double x, double y) { return {x, y, phase}; }
+plat::TouchEvent Ev(plat::TouchPhase phase, double x, double y) {
+    return {x, y, phase};
+}
 
 using plat::TouchPhase;
 
@@ -165,11 +167,13 @@ TEST(MainStartUp, TheSameSeedGivesTheSameDraws) {
     std::vector<double> first, second;
     {
         GameHarness h;
-        for (int i = 0; i < 5; ++i) first.push_back(h.Platform().Rng().Random01());
+        for (int i = 0; i < 5; ++i)
+            first.push_back(h.Platform().Rng().Random01());
     }
     {
         GameHarness h;
-        for (int i = 0; i < 5; ++i) second.push_back(h.Platform().Rng().Random01());
+        for (int i = 0; i < 5; ++i)
+            second.push_back(h.Platform().Rng().Random01());
     }
     EXPECT_EQ(first, second);
 }

@@ -209,7 +209,7 @@ TEST_F(ObjectRecordsTest, ARecordThatCannotBeTrustedMakesNothingAndSaysSo) {
     struct Case {
         const char* name;
         Fields fields;
-        bool skipFails;  // skipping checks the head; the kind's own fields are only counted
+        bool skipFails;                 // skipping checks the head; the kind's own fields are only counted
         const char* failure = nullptr;  // what the report says, where it matters
     };
     const std::vector<Case> cases = {

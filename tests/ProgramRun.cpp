@@ -79,7 +79,9 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
     return run;
 }
 
-std::string GameBinaryPath() { return std::string(GAME_TEST_BINARY_DIR) + "/game"; }
+std::string GameBinaryPath() {
+    return std::string(GAME_TEST_BINARY_DIR) + "/game";
+}
 
 ProgramRun RunGame(const std::vector<std::string>& args, const ProgramRunOptions& options) {
     return RunProgram(GameBinaryPath(), args, options);

@@ -60,8 +60,9 @@ TEST(Scenes, FreeingTheFloorUnderTheWalkingHeroDropsHim) {
     LevelObjectManager::Instance->FreeLevelObject(floorId);
     EXPECT_EQ(hero->_m_pPlatformWalkingOn.Get(), nullptr);
     // The freed ID comes back for a new object far away; the hero must not take it for his floor.
-    EXPECT_EQ(LevelObjectManager::Instance->AddWall({0, -900}, LevelObject::NOT_DRAGGABLE, false, 64, false, 1),
-              floorId);
+    EXPECT_EQ(
+        LevelObjectManager::Instance->AddWall({0, -900}, LevelObject::NOT_DRAGGABLE, false, 64, false, 1),
+        floorId);
     EXPECT_EQ(hero->_m_pPlatformWalkingOn.Get(), nullptr);
 
     const double y = hero->GetPos().y;

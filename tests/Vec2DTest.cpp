@@ -34,8 +34,9 @@ TEST(Vec2DMath, RoundingsTable) {
     struct StepCase {
         double v, step, expected;
     };
-    for (StepCase c : {StepCase{24, 16, 32}, StepCase{-24, 16, -32}, StepCase{23.9, 16, 16}, StepCase{7.9, 16, 0},
-                       StepCase{8, 16, 16}, StepCase{-8, 16, -16}, StepCase{48, 16, 48}}) {
+    for (StepCase c :
+         {StepCase{24, 16, 32}, StepCase{-24, 16, -32}, StepCase{23.9, 16, 16}, StepCase{7.9, 16, 0},
+          StepCase{8, 16, 16}, StepCase{-8, 16, -16}, StepCase{48, 16, 48}}) {
         EXPECT_EQ(GeneralMath::RoundToNearest(c.v, c.step), c.expected) << c.v;
     }
     EXPECT_EQ(Vec2D(2.5, -2.5).GetRound(), Vec2D(3, -2));
@@ -87,7 +88,8 @@ TEST(Vec2DMath, LinesProjectionsAndDigits) {
         double v;
         int digits;
     };
-    for (Case d : {Case{0.5, 1}, Case{-20, 1}, Case{1, 1}, Case{9, 1}, Case{10, 2}, Case{999, 3}, Case{1000, 4}}) {
+    for (Case d :
+         {Case{0.5, 1}, Case{-20, 1}, Case{1, 1}, Case{9, 1}, Case{10, 2}, Case{999, 3}, Case{1000, 4}}) {
         EXPECT_EQ(GeneralMath::GetNumIntegerDigits(d.v), d.digits) << d.v;
     }
 }

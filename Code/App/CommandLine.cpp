@@ -66,7 +66,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
                 return std::nullopt;
             }
             if (!ParseDouble(v, cl.frameMs) || cl.frameMs <= 0 || cl.frameMs > 10000) {
-                error = "--frame-ms needs a number of milliseconds above 0 and at most 10000, not '" + v + "'";
+                error =
+                    "--frame-ms needs a number of milliseconds above 0 and at most 10000, not '" + v + "'";
                 return std::nullopt;
             }
         } else if (flag == "--seed") {

@@ -37,7 +37,9 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
             script.events_[frame].push_back({lineNo, e});
             script.lastFrame_ = std::max(script.lastFrame_, frame);
         };
-        auto readPoint = [&](double& x, double& y) { return bool(words >> x >> y) && std::isfinite(x) && std::isfinite(y); };
+        auto readPoint = [&](double& x, double& y) {
+            return bool(words >> x >> y) && std::isfinite(x) && std::isfinite(y);
+        };
         if (what == "touch") {
             std::string phase;
             words >> phase;

@@ -116,8 +116,8 @@ const std::vector<Scene>& Scenes() {
              LevelObjectManager::Instance->CreateGroup(group, LO::HORIZONTAL);
              // A platform that rides to and fro on its own.
              const int ride = w.AddFloor({208, 40}, 64, {.theme = BackgroundManager::SPACE})._m_nID;
-             LevelObjectManager::Instance->AddObjectMoverToObject(ride, ObjectMover::HORIZONTAL, 30, false, true,
-                                                                  48, 48);
+             LevelObjectManager::Instance->AddObjectMoverToObject(ride, ObjectMover::HORIZONTAL, 30, false,
+                                                                  true, 48, 48);
              // A fixed ladder on the floor and a loose one above it: slide it down to join them.
              w.AddLadder({272, 352}, 96);
              w.AddLadder({272, 200}, 128, {.drag = LO::VERTICAL});

@@ -8,10 +8,14 @@
 #include "Code/Platform/Platform.h"
 
 namespace {
-nlohmann::json Point(const Vec2D& v) { return {{"x", v.x}, {"y", v.y}}; }
+nlohmann::json Point(const Vec2D& v) {
+    return {{"x", v.x}, {"y", v.y}};
+}
 
 nlohmann::json RectJson(const Rect& r) {
-    return {{"left", r.v2dUpperLeft.x}, {"top", r.v2dUpperLeft.y}, {"right", r.v2dLowerRight.x},
+    return {{"left", r.v2dUpperLeft.x},
+            {"top", r.v2dUpperLeft.y},
+            {"right", r.v2dLowerRight.x},
             {"bottom", r.v2dLowerRight.y}};
 }
 
@@ -30,10 +34,12 @@ const char* MovementStateName(int state) {
 
 nlohmann::json DumpGameState() {
     nlohmann::json state;
-    state["camera_upper_y"] = ScrollingManager::Instance ? ScrollingManager::Instance->GetCurrentUpperY() : 0.0;
-    state["screen"] = InterfaceManager::Instance
-                          ? InterfaceManager::GetSubHandlerName(InterfaceManager::Instance->GetCurrentSubHandlerEnum())
-                          : "NONE";
+    state["camera_upper_y"] =
+        ScrollingManager::Instance ? ScrollingManager::Instance->GetCurrentUpperY() : 0.0;
+    state["screen"] =
+        InterfaceManager::Instance
+            ? InterfaceManager::GetSubHandlerName(InterfaceManager::Instance->GetCurrentSubHandlerEnum())
+            : "NONE";
     nlohmann::json objects = nlohmann::json::array();
     if (LevelObjectManager::Instance) {
         for (const LevelObject* obj : LevelObjectManager::Instance->GetAllLevelObjects()) {
@@ -44,9 +50,12 @@ nlohmann::json DumpGameState() {
             o["visual_rect"] = RectJson(obj->_m_VisualBoundingRect);
             o["interaction_rect"] = RectJson(obj->_m_InteractionBoundingRect);
             o["draggability"] = int(obj->_m_nDraggability);
-            o["flags"] = {{"enabled", obj->_m_bEnabled},       {"destroyed", obj->_m_bDestroyed},
-                          {"solid", obj->_m_bIsSolid},         {"non_solid_platform", obj->_m_bIsNonSolidPlatform},
-                          {"character", obj->_m_bIsCharacter}, {"cosmetic", obj->_m_bIsCosmetic},
+            o["flags"] = {{"enabled", obj->_m_bEnabled},
+                          {"destroyed", obj->_m_bDestroyed},
+                          {"solid", obj->_m_bIsSolid},
+                          {"non_solid_platform", obj->_m_bIsNonSolidPlatform},
+                          {"character", obj->_m_bIsCharacter},
+                          {"cosmetic", obj->_m_bIsCosmetic},
                           {"scrolled_in_state", obj->_m_bScrolledInState}};
             if (obj->_m_bIsCharacter) {
                 const auto* c = static_cast<const Character*>(obj);

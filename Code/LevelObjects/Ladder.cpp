@@ -17,10 +17,10 @@
 
 namespace {
 using world::Bottom;
+using world::ContainsID;
 using world::Left;
 using world::Right;
 using world::Top;
-using world::ContainsID;
 
 // Feet within this of a limit still count as inside it.
 constexpr double kReachSlack = 0.0001;
@@ -37,8 +37,6 @@ constexpr double kFootSweepAbove = 1;
 constexpr double kSnapStepTime = 999.9;
 
 using Manager = LevelObjectManager;
-
-
 
 // Feet below the ladder's top and at most 17 below its foot, for a walker that can climb.
 bool InReach(const Character& character, const Rect& c, const Rect& l) {

@@ -20,8 +20,7 @@ public:
     std::vector<Renderable*> GetDisabledSprites() override { return m_Sections.GetDisabled(); }
 
 protected:
-    SectionedBar(const Vec2D& pos, LevelObject::Draggability draggability)
-        : Base(pos, draggability, false) {}
+    SectionedBar(const Vec2D& pos, LevelObject::Draggability draggability) : Base(pos, draggability, false) {}
 
     // Both rectangles: the length along the bar's axis, the thickness across it.
     void SetBarExtent_(double length, double thickness) {

@@ -80,7 +80,9 @@ void InterfaceManager::SetCurrentSubHandler(SubHandlerId id) {
     }
 }
 
-SubHandler* InterfaceManager::GetCurrentSubHandler() const { return GetSpecificSubHandler(_m_nCurrentSubHandler); }
+SubHandler* InterfaceManager::GetCurrentSubHandler() const {
+    return GetSpecificSubHandler(_m_nCurrentSubHandler);
+}
 
 SubHandler* InterfaceManager::GetSpecificSubHandler(SubHandlerId id) const {
     if (id <= NONE || id > NUM_SUB_HANDLERS) {

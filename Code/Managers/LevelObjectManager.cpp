@@ -100,7 +100,8 @@ int LevelObjectManager::AddNightmare(const Vec2D& pos, LevelObject::Draggability
     return Add<Nightmare>(pos, draggability, loadVisuals, tapDestroyable);
 }
 
-int LevelObjectManager::AddFloatingText(const Vec2D& pos, const std::string& text, int font, double fontSize) {
+int LevelObjectManager::AddFloatingText(const Vec2D& pos, const std::string& text, int font,
+                                        double fontSize) {
     return Add<FloatingText>(text, font, fontSize, pos);
 }
 
@@ -174,9 +175,10 @@ void LevelObjectManager::AddObjectMoverToObject(int id, std::unique_ptr<ObjectMo
 
 void LevelObjectManager::AddObjectMoverToObject(int id, int movementType, double speed, bool startsPositive,
                                                 bool oscillates, double maxPosOffset, double maxNegOffset) {
-    AddObjectMoverToObject(id, std::make_unique<ObjectMover>(
-                                   GetLevelObject(id), static_cast<ObjectMover::ObjectMoverType>(movementType),
-                                   speed, startsPositive, oscillates, maxPosOffset, maxNegOffset));
+    AddObjectMoverToObject(
+        id, std::make_unique<ObjectMover>(GetLevelObject(id),
+                                          static_cast<ObjectMover::ObjectMoverType>(movementType), speed,
+                                          startsPositive, oscillates, maxPosOffset, maxNegOffset));
 }
 
 // ---- freeing --------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 
 #include "Code/Math/Vec2D.h"
 
-bool GeneralMath::ApproxEqual(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
+bool GeneralMath::ApproxEqual(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance;
+}
 
 bool GeneralMath::ApproxLessOrEqual(double a, double b, double tolerance) {
     return a <= b || ApproxEqual(a, b, tolerance);
@@ -30,7 +32,8 @@ double GeneralMath::RoundToNearest(double value, double step) {
     return b;
 }
 
-bool GeneralMath::TestIfProjectionsOfPointGroupsOntoAxisOverlap(const Vec2D& axis, const std::vector<Vec2D>& first,
+bool GeneralMath::TestIfProjectionsOfPointGroupsOntoAxisOverlap(const Vec2D& axis,
+                                                                const std::vector<Vec2D>& first,
                                                                 const std::vector<Vec2D>& second) {
     if (first.empty() || second.empty()) {
         return false;

@@ -29,8 +29,9 @@ public:
     static double RoundToNearest(double value, double step);
 
     // True when the projections of the two point lists onto the axis overlap by more than a point.
-    static bool TestIfProjectionsOfPointGroupsOntoAxisOverlap(const Vec2D& axis, const std::vector<Vec2D>& first,
-                                                             const std::vector<Vec2D>& second);
+    static bool TestIfProjectionsOfPointGroupsOntoAxisOverlap(const Vec2D& axis,
+                                                              const std::vector<Vec2D>& first,
+                                                              const std::vector<Vec2D>& second);
     // The same direction in [0, 360).
     static double NormalizeAngleDegrees(double angle);
     // Digits before the decimal point, at least 1.

@@ -10,13 +10,21 @@ bool Vec2D::ApproxEqual(const Vec2D& a, const Vec2D& b, double tolerance) {
     return GeneralMath::ApproxEqual(a.x, b.x, tolerance) && GeneralMath::ApproxEqual(a.y, b.y, tolerance);
 }
 
-double Vec2D::Magnitude() const { return std::sqrt(x * x + y * y); }
+double Vec2D::Magnitude() const {
+    return std::sqrt(x * x + y * y);
+}
 
-Vec2D Vec2D::GetRound() const { return {GeneralMath::Round(x), GeneralMath::Round(y)}; }
+Vec2D Vec2D::GetRound() const {
+    return {GeneralMath::Round(x), GeneralMath::Round(y)};
+}
 
-void Vec2D::RoundThis() { *this = GetRound(); }
+void Vec2D::RoundThis() {
+    *this = GetRound();
+}
 
-double Vec2D::DistanceToPoint(const Vec2D& o) const { return (*this - o).Magnitude(); }
+double Vec2D::DistanceToPoint(const Vec2D& o) const {
+    return (*this - o).Magnitude();
+}
 
 double Vec2D::GetAngleFromPositiveX() const {
     const double m = Magnitude();
@@ -62,7 +70,9 @@ std::string Vec2D::ToString() const {
     return buf;
 }
 
-std::ostream& operator<<(std::ostream& os, const Vec2D& v) { return os << v.ToString(); }
+std::ostream& operator<<(std::ostream& os, const Vec2D& v) {
+    return os << v.ToString();
+}
 
 Vec2D Vec2D::VectorFromAngle(double degrees) {
     const double t = degrees * math::degreesToRadians;

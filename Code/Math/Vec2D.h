@@ -19,7 +19,8 @@ struct Vec2D {
     static constexpr Vec2D NewDefault() { return {}; }
     static constexpr Vec2D Copy(const Vec2D& v) { return v; }
 
-    static bool ApproxEqual(const Vec2D& a, const Vec2D& b, double tolerance = GeneralMath::kDefaultTolerance);
+    static bool ApproxEqual(const Vec2D& a, const Vec2D& b,
+                            double tolerance = GeneralMath::kDefaultTolerance);
     bool ApproxEqual(const Vec2D& other, double tolerance = GeneralMath::kDefaultTolerance) const {
         return ApproxEqual(*this, other, tolerance);
     }
@@ -68,7 +69,8 @@ struct Vec2D {
     // Degrees: 0 points along +x, 90 down the screen.
     static Vec2D VectorFromAngle(double degrees);
     // Per axis, the smaller advance in the direction of the whole movement (see the movement code).
-    static Vec2D GetAccumulatedAllowedMovement(const Vec2D& wholeMovement, const Vec2D& candidate, const Vec2D& limit);
+    static Vec2D GetAccumulatedAllowedMovement(const Vec2D& wholeMovement, const Vec2D& candidate,
+                                               const Vec2D& limit);
     static void AccumulateAllowedMovement(const Vec2D& wholeMovement, const Vec2D& candidate, Vec2D& limit);
     // Per axis the component of smaller magnitude; ties take b's.
     static Vec2D GetCombinedMinMagnitudeVector(const Vec2D& a, const Vec2D& b);
@@ -82,9 +84,15 @@ struct Vec2D {
     static const Vec2D v2dNegY;
 };
 
-inline constexpr Vec2D operator*(double k, const Vec2D& v) { return {v.x * k, v.y * k}; }
-inline std::string operator+(const std::string& s, const Vec2D& v) { return s + v.ToString(); }
-inline std::string operator+(const Vec2D& v, const std::string& s) { return v.ToString() + s; }
+inline constexpr Vec2D operator*(double k, const Vec2D& v) {
+    return {v.x * k, v.y * k};
+}
+inline std::string operator+(const std::string& s, const Vec2D& v) {
+    return s + v.ToString();
+}
+inline std::string operator+(const Vec2D& v, const std::string& s) {
+    return v.ToString() + s;
+}
 std::ostream& operator<<(std::ostream& os, const Vec2D& v);
 
 inline const Vec2D Vec2D::v2dZero{0, 0};

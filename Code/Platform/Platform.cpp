@@ -46,10 +46,14 @@ Platform& Platform::Get() {
     return *g_platform;
 }
 
-bool Platform::HasInstance() { return g_platform != nullptr; }
+bool Platform::HasInstance() {
+    return g_platform != nullptr;
+}
 
 namespace {
-double PixelsPerUnit(int w, int h) { return std::min(w / 320.0, h / 480.0); }
+double PixelsPerUnit(int w, int h) {
+    return std::min(w / 320.0, h / 480.0);
+}
 }  // namespace
 
 double Platform::ScreenOriginX() const {
@@ -66,7 +70,9 @@ double Platform::ContentScaleX() const {
     return 1.0 / PixelsPerUnit(backend_->ScreenWidth(), backend_->ScreenHeight());
 }
 
-double Platform::ContentScaleY() const { return ContentScaleX(); }
+double Platform::ContentScaleY() const {
+    return ContentScaleX();
+}
 
 void Platform::InjectTouch(TouchPhase phase, double x, double y) {
     InputEvent ev;

@@ -118,10 +118,16 @@ public:
     void HideStatusBar() {}
 
     // Listeners. The game registers them once at the end of its start-up.
-    void AddFrameListener(std::function<void(const FrameEvent&)> fn) { frameListeners_.push_back(std::move(fn)); }
-    void AddTouchListener(std::function<void(const TouchEvent&)> fn) { touchListeners_.push_back(std::move(fn)); }
+    void AddFrameListener(std::function<void(const FrameEvent&)> fn) {
+        frameListeners_.push_back(std::move(fn));
+    }
+    void AddTouchListener(std::function<void(const TouchEvent&)> fn) {
+        touchListeners_.push_back(std::move(fn));
+    }
     void AddTapListener(std::function<void(const TapEvent&)> fn) { tapListeners_.push_back(std::move(fn)); }
-    void AddSystemListener(std::function<void(const SystemEvent&)> fn) { systemListeners_.push_back(std::move(fn)); }
+    void AddSystemListener(std::function<void(const SystemEvent&)> fn) {
+        systemListeners_.push_back(std::move(fn));
+    }
     void AddKeyListener(std::function<bool(const KeyEvent&)> fn) { keyListeners_.push_back(std::move(fn)); }
     // Image-sheet sprites whose finite sequence ended; called between frames.
     void SetSheetEndListener(std::function<void(NodeId)> fn) { sheetEndListener_ = std::move(fn); }

@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
         }
         // Only frames of a running game measure real steps: say so when the game had stopped.
         const Player* hero = LevelObjectManager::Instance->GetPlayer();
-        const bool inGame = InterfaceManager::Instance->GetCurrentSubHandlerEnum() == InterfaceManager::IN_GAME;
+        const bool inGame =
+            InterfaceManager::Instance->GetCurrentSubHandlerEnum() == InterfaceManager::IN_GAME;
         if (inGame && (!GameStateManager::Instance->IsGameActive() || !hero || hero->IsDead())) {
             std::printf("%-24s the game was not active with the hero alive on its last frame\n", s.name);
             return 1;

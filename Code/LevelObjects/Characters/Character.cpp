@@ -20,13 +20,13 @@
 #include "Code/System/Globals.h"
 
 namespace {
-using world::ObjectsInRect;
-using world::SweptRect;
 using world::Bottom;
-using world::Left;
-using world::Right;
-using world::Top;
 using world::ContainsID;
+using world::Left;
+using world::ObjectsInRect;
+using world::Right;
+using world::SweptRect;
+using world::Top;
 
 constexpr double kTolerance = GeneralMath::kDefaultTolerance;
 // The interruption search looks this far around the swept rectangle, so that objects the move only
@@ -50,9 +50,6 @@ constexpr double kShuntClearance = 0.000001;
 constexpr int kMaxNestedShunts = 10;
 
 using Manager = LevelObjectManager;
-
-
-
 
 }  // namespace
 
