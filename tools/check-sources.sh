@@ -24,8 +24,9 @@ if ! clang-format --dry-run --Werror "${sources[@]}" 2>"$log"; then
   status=1
 fi
 
-# Only the translation units the build knows (the benchmark has a tree of its own).
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -v '^tests/bench/')
+# Only the translation units the build knows (the benchmark and the fuzz targets have trees of their
+# own; the fuzz build checks its names with clang's -Wreserved-identifier).
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -v -E '^tests/(bench|fuzz)/')
 if ! printf '%s\n' "${units[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --checks='-*,bugprone-reserved-identifier' \
     --warnings-as-errors='*' --header-filter="^$here/(Code|tests|tools|Main)" \

@@ -31,6 +31,7 @@ step setup "$here/tools/setup.sh"
 step configure-tests cmake -S "$here" -B "$here/build/test" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON \
   -DGAME_WERROR=ON
 step build-tests cmake --build "$here/build/test" -j"$jobs"
+step check-sources "$here/tools/check-sources.sh" "$here/build/test"
 step configure-bench cmake -S "$here" -B "$here/build/bench" -DCMAKE_BUILD_TYPE=Release -DGAME_TESTS=OFF -DGAME_WERROR=ON \
   -DGAME_BENCHMARKS=ON
 step build-bench cmake --build "$here/build/bench" -j"$jobs" --target game_bench
