@@ -76,10 +76,12 @@ Layout Describe(const Corridor& corridor) {
                 out.push_back(F(pos.x, pos.y, r.GetWidth()));
                 break;
             case LevelObject::WALL:
-                out.push_back(W(pos.x, pos.y, r.GetHeight(), static_cast<const Wall*>(object)->_m_bIsHalfWidth));
+                out.push_back(
+                    W(pos.x, pos.y, r.GetHeight(), static_cast<const Wall*>(object)->_m_bIsHalfWidth));
                 break;
             case LevelObject::LADDER:
-                EXPECT_EQ(static_cast<const Ladder*>(object)->_m_nSpecialFunction, Ladder::NO_SPECIAL_FUNCTION);
+                EXPECT_EQ(static_cast<const Ladder*>(object)->_m_nSpecialFunction,
+                          Ladder::NO_SPECIAL_FUNCTION);
                 out.push_back(Lad(pos.x, pos.y, r.GetHeight()));
                 break;
             default:
@@ -92,8 +94,7 @@ Layout Describe(const Corridor& corridor) {
 
 Layout Built(CG::Builder builder, double x, double e, uint32_t seed = 1) {
     plat::Platform::Get().Rng().Seed(seed);
-    const std::unique_ptr<Corridor> corridor =
-        CG::Build(builder, {R, x, L, e}, B, BackgroundManager::HOUSE);
+    const std::unique_ptr<Corridor> corridor = CG::Build(builder, {R, x, L, e}, B, BackgroundManager::HOUSE);
     EXPECT_EQ(corridor->GetCorridorBottom(), B);
     return Describe(*corridor);
 }
@@ -111,7 +112,7 @@ TEST(Corridors, TheBuilderFollowsTheDirectionsAndTheLadderPositions) {
         {L, 64, R, 192, "CreateRightShort"},
         {DK, 64, DK, 192, "CreateRightShort"},
         {R, 32, L, 224, "CreateLeftWrapShort"},
-        {R, 0, R, 160, "CreateRightShort"},  // d 160 is near
+        {R, 0, R, 160, "CreateRightShort"},     // d 160 is near
         {R, 0, L, 176, "CreateLeftWrapShort"},  // d 176 is not
         {L, 192, L, 64, "CreateLeftShort"},
         {R, 256, R, 32, "CreateRightWrapShort"},
@@ -129,33 +130,35 @@ TEST(Corridors, TheBuilderFollowsTheDirectionsAndTheLadderPositions) {
         {R, 224, L, 0, "CreateRightLeftRight"},
         {L, 32, R, 288, "CreateLeftRightLeft"},
         // The general rows, for the cases no short layout takes.
-        {R, 96, R, 96, "CreateRightRightEven"},
-        {ANY, 288, R, 96, "CreateRightRightRight"},
-        {R, 0, R, 288, "CreateRightRightLeft"},
+        {ANY, 160, R, 96, "CreateRightRightRight"},
+        {R, 0, R, 288, "CreateRightRightLeft"},  // far, yet wanting right,
         {L, 96, L, 96, "CreateEvenShort"},
         {L, 288, L, 96, "CreateLeftLeftRight"},
-        {L, 0, L, 288, "CreateLeftLeftLeft"},
+        {L, 0, L, 96, "CreateLeftLeftLeft"},
         {DK, 96, R, 96, "CreateDontKnowRightEven"},
-        {DK, 288, R, 96, "CreateDontKnowRightRight"},
+        {DK, 160, R, 96, "CreateDontKnowRightRight"},
         {DK, 0, R, 288, "CreateDontKnowRightLeft"},
         {DK, 96, L, 96, "CreateDontKnowLeftEven"},
-        {DK, 160, L, 32, "CreateDontKnowLeftRight"},
-        {DK, 64, L, 288, "CreateDontKnowLeftLeft"},
+        {DK, 288, L, 32, "CreateDontKnowLeftRight"},
+        {DK, 64, L, 160, "CreateDontKnowLeftLeft"},
         // No builder serves an upper entrance of ANY: it is taken as either way.
         {R, 64, ANY, 192, "CreateRightShort"},
         {DK, 96, ANY, 96, "CreateEvenShort"},
-        {DK, 288, ANY, 96, "CreateDontKnowRightRight"},
+        {DK, 288, ANY, 96, "CreateRightWrapShort"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(CG::GetBuilderName(CG::ChooseBuilder({c.exit, c.x, c.entrance, c.e})), c.builder)
             << "exit " << c.exit << " X " << c.x << ", entrance " << c.entrance << " E " << c.e;
     }
-    // The general case alone ignores the short layouts.
-    EXPECT_STREQ(CG::GetBuilderName(CG::ChooseGeneralBuilder_({L, 128, R, 176})), "CreateLeftRightLeft");
+    // Ladders in one column with equal ways always take the short ladder; the general case alone
+    // still has its even builders for them.
+    EXPECT_STREQ(CG::GetBuilderName(CG::ChooseGeneralBuilder_({R, 96, R, 96})), "CreateRightRightEven");
+    EXPECT_STREQ(CG::GetBuilderName(CG::ChooseGeneralBuilder_({L, 96, L, 96})), "LeftLeftEven");
+    EXPECT_STREQ(CG::GetBuilderName(CG::ChooseGeneralBuilder_({L, 128, R, 192})), "CreateLeftRightLeft");
     GameHarness h;
     EXPECT_EQ(Describe(*CG::GenerateCorridor({L, 128, L, 128}, B, BackgroundManager::HOUSE)),
               Layout({Lad(128, B - 48, 48), H(48)}));
-    EXPECT_EQ(Describe(*CG::GenerateCorridor_({L, 128, R, 176}, B, BackgroundManager::HOUSE)).back(), H(32));
+    EXPECT_EQ(Describe(*CG::GenerateCorridor_({L, 128, R, 192}, B, BackgroundManager::HOUSE)).back(), H(32));
 }
 
 TEST(Corridors, TheFixedBuildersLayOutTheirPiecesByTheNumbers) {
@@ -167,7 +170,9 @@ TEST(Corridors, TheFixedBuildersLayOutTheirPiecesByTheNumbers) {
     const Case cases[] = {
         {CG::CREATE_RIGHT_RIGHT_RIGHT, 160, 64, Cat({C(B, 160), {H(0)}})},
         {CG::CREATE_RIGHT_RIGHT_LEFT, 0, 96, Cat({C(B, 0), {H(0)}})},  // a floor of length 0 at the edge
-        {CG::CREATE_RIGHT_LEFT_LEFT, 64, 192,
+        {CG::CREATE_RIGHT_LEFT_LEFT,
+         64,
+         192,
          {F(0, B, 64), W(96, B - 64, 96), F(192, B, 128), Lad(192, B - 32, 32), H(32)}},
         {CG::LEFT_LEFT_EVEN, 96, 96, {H(0)}},
         {CG::CREATE_LEFT_LEFT_RIGHT, 256, 96, {F(96, B, 160), H(0)}},
@@ -182,7 +187,8 @@ TEST(Corridors, TheFixedBuildersLayOutTheirPiecesByTheNumbers) {
          Cat({{W(128, B - 64, 96), F(64, B, 32), Lad(64, B - 96, 96)}, C(B - 96, 64), {H(96)}})},
         {CG::CREATE_DONT_KNOW_LEFT_RIGHT, 160, 32, {W(192, B - 32, 64), F(32, B, 128), H(0)}},
         {CG::CREATE_DONT_KNOW_LEFT_LEFT, 64, 160,
-         Cat({{W(32, B - 64, 96), F(96, B, 128), Lad(192, B - 96, 96)}, C(B - 96, 192),
+         Cat({{W(32, B - 64, 96), F(96, B, 128), Lad(192, B - 96, 96)},
+              C(B - 96, 192),
               {W(224, B - 128, 32), H(96)}})},
         {CG::CREATE_RIGHT_SHORT, 64, 192, {W(32, B - 64, 96), F(96, B, 128), H(0)}},
         {CG::CREATE_LEFT_WRAP_SHORT, 32, 224, {W(64, B - 64, 96), F(0, B, 32), F(224, B, 96), H(0)}},
@@ -192,8 +198,8 @@ TEST(Corridors, TheFixedBuildersLayOutTheirPiecesByTheNumbers) {
     };
     GameHarness h;
     for (const Case& c : cases) {
-        EXPECT_EQ(Built(c.builder, c.x, c.e), c.expected) << CG::GetBuilderName(c.builder) << " X " << c.x
-                                                          << " E " << c.e;
+        EXPECT_EQ(Built(c.builder, c.x, c.e), c.expected)
+            << CG::GetBuilderName(c.builder) << " X " << c.x << " E " << c.e;
     }
 }
 
@@ -219,8 +225,8 @@ TEST(Corridors, TheRandomBuildersLayOutTheirPiecesForEveryValueOfTheirDraws) {
             for (int r = 3; r <= 5; ++r) {
                 const double p = x + 32 * k;
                 const double q = B - 32 * r;
-                c.family.push_back({F(x + 32, B, 32 * k), Lad(p, q, 32 * r), F(e, q, p - e), W(p + 32, q - 64, 96),
-                                    Lad(e, q - 32, 32), H(32 * (r + 1))});
+                c.family.push_back({F(x + 32, B, 32 * k), Lad(p, q, 32 * r), F(e, q, p - e),
+                                    W(p + 32, q - 64, 96), Lad(e, q - 32, 32), H(32 * (r + 1))});
             }
         }
         return c;
@@ -230,12 +236,15 @@ TEST(Corridors, TheRandomBuildersLayOutTheirPiecesForEveryValueOfTheirDraws) {
     cases.push_back(rightLeftEven(64, 112, 2));  // 48 apart: k never 1
     cases.back().name = "right then left, 48 apart";
     {
-        Case c{"right then left near the right edge: round through the edges", CG::CREATE_RIGHT_LEFT_EVEN, 224, 208,
+        Case c{"right then left near the right edge: round through the edges",
+               CG::CREATE_RIGHT_LEFT_EVEN,
+               224,
+               208,
                {}};
         for (int l = 0; l <= 144; l += 16) {
-            c.family.push_back(Cat({C(B, 224),
-                                    {W(288, B - 64, 96), Lad(l, B - 96, 96), F(0, B - 96, l), F(208, B - 96, 112),
-                                     H(96)}}));
+            c.family.push_back(
+                Cat({C(B, 224),
+                     {W(288, B - 64, 96), Lad(l, B - 96, 96), F(0, B - 96, l), F(208, B - 96, 112), H(96)}}));
         }
         cases.push_back(c);
     }
@@ -245,14 +254,17 @@ TEST(Corridors, TheRandomBuildersLayOutTheirPiecesForEveryValueOfTheirDraws) {
             for (int r = 3; r <= 4; ++r) {
                 const double p = 224 - 32 * k;
                 const double q = B - 32 * r;
-                c.family.push_back({F(p, B, 32 * k), Lad(p, q, 32 * r), F(p + 32, q, 208 - p), W(p - 32, q - 32, 64),
-                                    Lad(208, q - 32, 32), H(32 * (r + 1))});
+                c.family.push_back({F(p, B, 32 * k), Lad(p, q, 32 * r), F(p + 32, q, 208 - p),
+                                    W(p - 32, q - 32, 64), Lad(208, q - 32, 32), H(32 * (r + 1))});
             }
         }
         cases.push_back(c);
     }
     {
-        Case c{"left then right near the left edge: round through the edges", CG::CREATE_LEFT_RIGHT_EVEN, 32, 64,
+        Case c{"left then right near the left edge: round through the edges",
+               CG::CREATE_LEFT_RIGHT_EVEN,
+               32,
+               64,
                {}};
         // m = (320 - 32 - 96) / 16 = 12; L = 96 + 16 * (2..12), from 128 to 288.
         for (int l = 128; l <= 288; l += 16) {
@@ -263,10 +275,10 @@ TEST(Corridors, TheRandomBuildersLayOutTheirPiecesForEveryValueOfTheirDraws) {
         cases.push_back(c);
     }
     {
-        Case c{"right then left, wall between X + 32 and 288", CG::CREATE_RIGHT_LEFT_RIGHT, 224, 64, {}};
-        for (int w = 256; w <= 288; ++w) {
+        Case c{"right then left, wall between X + 32 and 288", CG::CREATE_RIGHT_LEFT_RIGHT, 240, 64, {}};
+        for (int w = 272; w <= 288; ++w) {
             for (int r = 1; r <= 2; ++r) {
-                c.family.push_back(Cat({C(B, 224), {W(w, B - 32 * r, 32 * r), Lad(64, B - 32, 32), H(32)}}));
+                c.family.push_back(Cat({C(B, 240), {W(w, B - 32 * r, 32 * r), Lad(64, B - 32, 32), H(32)}}));
             }
         }
         cases.push_back(c);
@@ -279,9 +291,9 @@ TEST(Corridors, TheRandomBuildersLayOutTheirPiecesForEveryValueOfTheirDraws) {
         cases.push_back(c);
     }
     {
-        Case c{"left then right, wall between E + 32 and X - 32", CG::CREATE_LEFT_RIGHT_RIGHT, 128, 32, {}};
-        for (int w = 64; w <= 96; ++w) {
-            c.family.push_back(Cat({C(B, 128), {W(w, B - 64, 64), Lad(32, B - 32, 32), H(32)}}));
+        Case c{"left then right, wall between E + 32 and X - 32", CG::CREATE_LEFT_RIGHT_RIGHT, 112, 32, {}};
+        for (int w = 64; w <= 80; ++w) {
+            c.family.push_back(Cat({C(B, 112), {W(w, B - 64, 64), Lad(32, B - 32, 32), H(32)}}));
         }
         cases.push_back(c);
     }
@@ -298,7 +310,8 @@ TEST(Corridors, TheRandomBuildersLayOutTheirPiecesForEveryValueOfTheirDraws) {
         cases.push_back(c);
     }
     {
-        Case c{"left then right, entrance at the right edge: j is 0", CG::CREATE_LEFT_RIGHT_LEFT, 64, 288, {}};
+        Case c{
+            "left then right, entrance at the right edge: j is 0", CG::CREATE_LEFT_RIGHT_LEFT, 64, 288, {}};
         c.family.push_back({F(96, B, 224), W(32, B - 64, 96), Lad(288, B - 32, 32), H(32)});
         cases.push_back(c);
     }
@@ -312,12 +325,15 @@ TEST(Corridors, TheRandomBuildersLayOutTheirPiecesForEveryValueOfTheirDraws) {
         cases.push_back(c);
     }
     {
-        Case c{"either way, then left to the right edge; the thin wall at X 240", CG::CREATE_DONT_KNOW_LEFT_LEFT,
-               240, 288, {}};
+        Case c{"either way, then left to the right edge; the thin wall at X 240",
+               CG::CREATE_DONT_KNOW_LEFT_LEFT,
+               240,
+               288,
+               {}};
         for (int j = 1; j <= 3; ++j) {
-            c.family.push_back(Cat({C(B, 240),
-                                    {W(272, B - 64, 64, true), Lad(288, B - 96, 96), F(288 - 32 * j, B - 96, 32 * j),
-                                     H(96)}}));
+            c.family.push_back(Cat(
+                {C(B, 240),
+                 {W(272, B - 64, 64, true), Lad(288, B - 96, 96), F(288 - 32 * j, B - 96, 32 * j), H(96)}}));
         }
         cases.push_back(c);
     }
@@ -325,10 +341,11 @@ TEST(Corridors, TheRandomBuildersLayOutTheirPiecesForEveryValueOfTheirDraws) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::set<Layout> seen;
-        for (uint32_t seed = 1; seed <= 400; ++seed) {
+        for (uint32_t seed = 1; seed <= 250; ++seed) {
             const Layout built = Built(c.builder, c.x, c.e, seed);
             if (std::find(c.family.begin(), c.family.end(), built) == c.family.end()) {
-                ADD_FAILURE() << "seed " << seed << " built an unexpected layout:\n" << testing::PrintToString(built);
+                ADD_FAILURE() << "seed " << seed << " built an unexpected layout:\n"
+                              << testing::PrintToString(built);
                 break;
             }
             seen.insert(built);

@@ -21,8 +21,8 @@ public:
     void FreeLevelObjects();
     void SetCorridorEnabled(bool enabled, double fadeTime = 0, bool setAtStart = true);
 
-    double _m_dYOffset;      // bottom y: the top of the room below
-    double _m_dHeight = 0;   // set by the builder, 0 to kMaxHeight
+    double _m_dYOffset;     // bottom y: the top of the room below
+    double _m_dHeight = 0;  // set by the builder, 0 to kMaxHeight
     bool _m_bEnabled = false;
     Room* _m_pBelowRoom = nullptr;  // set when the corridor is joined to the room below
 };

@@ -77,7 +77,8 @@ double SectionsRightOf(double x) {
 
 }  // namespace
 
-void CorridorGenerator::AddFloorAroundLadder_(Corridor& corridor, double y, double ladderX, int backgroundKind) {
+void CorridorGenerator::AddFloorAroundLadder_(Corridor& corridor, double y, double ladderX,
+                                              int backgroundKind) {
     LevelObjectManager& objects = *LevelObjectManager::Instance;
     corridor.AddLevelObjectID(
         objects.AddFloor({0, y}, LevelObject::NOT_DRAGGABLE, true, ladderX, false, backgroundKind));
@@ -85,20 +86,23 @@ void CorridorGenerator::AddFloorAroundLadder_(Corridor& corridor, double y, doub
                                                kW - (ladderX + kS), false, backgroundKind));
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateRightRightEven(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateRightRightEven(const CorridorEnds& ends, double b,
+                                                                  int kind) {
     Layout l(b, kind);
     const double h = kS * Rnd(0, 3);
     l.Ladder(ends.dExitLadderX, b - h, h);
     return l.Done(h);
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateRightRightRight(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateRightRightRight(const CorridorEnds& ends, double b,
+                                                                   int kind) {
     Layout l(b, kind);
     l.FloorAroundLadder(b, ends.dExitLadderX);
     return l.Done(0);
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateRightRightLeft(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateRightRightLeft(const CorridorEnds& ends, double b,
+                                                                  int kind) {
     Layout l(b, kind);
     l.FloorAroundLadder(b, ends.dExitLadderX);
     return l.Done(0);
@@ -107,7 +111,8 @@ std::unique_ptr<Corridor> CorridorGenerator::CreateRightRightLeft(const Corridor
 // The hero leaves walking right and must arrive walking left, with the entrance ladder within one
 // and a half sections: he walks k sections right, climbs r, is turned back by a wall and walks left to
 // the entrance column. Too near the right edge for that, he is sent round through the screen edges.
-std::unique_ptr<Corridor> CorridorGenerator::CreateRightLeftEven(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateRightLeftEven(const CorridorEnds& ends, double b,
+                                                                 int kind) {
     const double x = ends.dExitLadderX;
     const double e = ends.dEntranceLadderX;
     Layout l(b, kind);
@@ -140,7 +145,8 @@ std::unique_ptr<Corridor> CorridorGenerator::CreateRightLeftEven(const CorridorE
     return l.Done(kS * (r + 1));
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateRightLeftRight(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateRightLeftRight(const CorridorEnds& ends, double b,
+                                                                  int kind) {
     const double x = ends.dExitLadderX;
     Layout l(b, kind);
     l.FloorAroundLadder(b, x);
@@ -151,7 +157,8 @@ std::unique_ptr<Corridor> CorridorGenerator::CreateRightLeftRight(const Corridor
     return l.Done(kS);
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateRightLeftLeft(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateRightLeftLeft(const CorridorEnds& ends, double b,
+                                                                 int kind) {
     const double x = ends.dExitLadderX;
     const double e = ends.dEntranceLadderX;
     Layout l(b, kind);
@@ -163,7 +170,8 @@ std::unique_ptr<Corridor> CorridorGenerator::CreateRightLeftLeft(const CorridorE
 }
 
 // The mirror of CreateRightLeftEven, with its own numbers.
-std::unique_ptr<Corridor> CorridorGenerator::CreateLeftRightEven(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateLeftRightEven(const CorridorEnds& ends, double b,
+                                                                 int kind) {
     const double x = ends.dExitLadderX;
     const double e = ends.dEntranceLadderX;
     Layout l(b, kind);
@@ -195,7 +203,8 @@ std::unique_ptr<Corridor> CorridorGenerator::CreateLeftRightEven(const CorridorE
     return l.Done(kS * (r + 1));
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateLeftRightRight(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateLeftRightRight(const CorridorEnds& ends, double b,
+                                                                  int kind) {
     const double x = ends.dExitLadderX;
     const double e = ends.dEntranceLadderX;
     Layout l(b, kind);
@@ -206,7 +215,8 @@ std::unique_ptr<Corridor> CorridorGenerator::CreateLeftRightRight(const Corridor
     return l.Done(kS);
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateLeftRightLeft(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateLeftRightLeft(const CorridorEnds& ends, double b,
+                                                                 int kind) {
     const double x = ends.dExitLadderX;
     const double e = ends.dEntranceLadderX;
     Layout l(b, kind);
@@ -222,13 +232,15 @@ std::unique_ptr<Corridor> CorridorGenerator::LeftLeftEven(const CorridorEnds&, d
     return Layout(b, kind).Done(0);
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateLeftLeftRight(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateLeftLeftRight(const CorridorEnds& ends, double b,
+                                                                 int kind) {
     Layout l(b, kind);
     l.Floor(ends.dEntranceLadderX, b, ends.dExitLadderX - ends.dEntranceLadderX);
     return l.Done(0);
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateLeftLeftLeft(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateLeftLeftLeft(const CorridorEnds& ends, double b,
+                                                                int kind) {
     const double x = ends.dExitLadderX;
     Layout l(b, kind);
     if (ends.dEntranceLadderX > x + 64 - 0.0001) {
@@ -331,7 +343,8 @@ std::unique_ptr<Corridor> CorridorGenerator::CreateRightShort(const CorridorEnds
     return l.Done(0);
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateLeftWrapShort(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateLeftWrapShort(const CorridorEnds& ends, double b,
+                                                                 int kind) {
     const double x = ends.dExitLadderX;
     const double e = ends.dEntranceLadderX;
     Layout l(b, kind);
@@ -350,7 +363,8 @@ std::unique_ptr<Corridor> CorridorGenerator::CreateLeftShort(const CorridorEnds&
     return l.Done(0);
 }
 
-std::unique_ptr<Corridor> CorridorGenerator::CreateRightWrapShort(const CorridorEnds& ends, double b, int kind) {
+std::unique_ptr<Corridor> CorridorGenerator::CreateRightWrapShort(const CorridorEnds& ends, double b,
+                                                                  int kind) {
     const double x = ends.dExitLadderX;
     Layout l(b, kind);
     l.Wall(x - kS, b - 64, 96);

@@ -166,16 +166,45 @@ const char* CorridorGenerator::GetBuilderName(Builder builder) {
 
 bool CorridorGenerator::IsCorridorSafe(int exitDirection, double exitX, int entranceDirection,
                                        double entranceX) {
-    (void)entranceDirection;
-    (void)entranceX;
+    const auto onGrid = [](double x) {
+        return x >= 0 && x <= kScreenWidth - kSectionSize && std::fmod(x, 16) == 0;
+    };
+    if (!onGrid(exitX) || !onGrid(entranceX)) {
+        return false;
+    }
+    const double x = exitX;
+    const double e = entranceX;
+    const bool toLeft = entranceDirection == RoomTemplate::LEFT;
+    const bool toRight = entranceDirection == RoomTemplate::RIGHT;
     switch (exitDirection) {
         case RoomTemplate::RIGHT:
-            return exitX >= 0 && exitX <= 256;
+            // The climbing ladder of one section lands in the entrance column: he climbs straight
+            // on, never turned by the wall, and arrives walking right.
+            if (toLeft && e == x + 32 && x <= 160) {
+                return false;
+            }
+            // The way round through the edges puts its wall on the exit ladder's top.
+            return !(toLeft && x >= 272 && e >= x);
         case RoomTemplate::LEFT:
-            return exitX >= 32 && exitX <= 288;
+            if (toRight && e == x - 32 && x >= 128) {
+                return false;
+            }
+            // The way round puts its wall at the left edge over the exit ladder's top: he is turned
+            // into the open exit column and falls.
+            return !(toRight && x <= 16 && e <= x);
         case RoomTemplate::DONT_KNOW:
-            return exitX >= 32 && exitX <= 240;
+            // The layouts climb beside the exit ladder, off the screen's edge here ...
+            if (toLeft && x == 0 && e == 0) {
+                return false;
+            }
+            if (toRight && x == 288 && e >= 128) {
+                return false;
+            }
+            // ... or put their wall over the ladder at the right edge, and he turns to and fro.
+            return !(toLeft && (x == 256 || x == 272) && e > x);
         default:
+            // ANY either way: a hero who leaves leftwards is met by layouts made for one leaving
+            // rightwards. No builder serves an entrance of ANY.
             return false;
     }
 }

@@ -12,9 +12,9 @@ class Corridor;
 // What the generator reads of the two rooms: the lower room's exit ladder and the upper room's
 // entrance ladder as placed (after the templates' random offsets), and the templates' directions.
 struct CorridorEnds {
-    int nExitDirection = 0;      // RoomTemplate::RoomDirection of the lower room
-    double dExitLadderX = 0;     // X: the exit ladder's left edge
-    int nEntranceDirection = 0;  // RoomTemplate::RoomDirection of the upper room
+    int nExitDirection = 0;       // RoomTemplate::RoomDirection of the lower room
+    double dExitLadderX = 0;      // X: the exit ladder's left edge
+    int nEntranceDirection = 0;   // RoomTemplate::RoomDirection of the upper room
     double dEntranceLadderX = 0;  // E: the entrance ladder's left edge
 };
 
@@ -85,7 +85,8 @@ public:
     // The builders. Each makes a corridor with bottom B at bottomY and its objects in place, and sets
     // its height H.
     static std::unique_ptr<Corridor> CreateRightRightEven(const CorridorEnds& ends, double bottomY, int kind);
-    static std::unique_ptr<Corridor> CreateRightRightRight(const CorridorEnds& ends, double bottomY, int kind);
+    static std::unique_ptr<Corridor> CreateRightRightRight(const CorridorEnds& ends, double bottomY,
+                                                           int kind);
     static std::unique_ptr<Corridor> CreateRightRightLeft(const CorridorEnds& ends, double bottomY, int kind);
     static std::unique_ptr<Corridor> CreateRightLeftEven(const CorridorEnds& ends, double bottomY, int kind);
     static std::unique_ptr<Corridor> CreateRightLeftRight(const CorridorEnds& ends, double bottomY, int kind);
@@ -102,10 +103,12 @@ public:
                                                               int kind);
     static std::unique_ptr<Corridor> CreateDontKnowRightLeft(const CorridorEnds& ends, double bottomY,
                                                              int kind);
-    static std::unique_ptr<Corridor> CreateDontKnowLeftEven(const CorridorEnds& ends, double bottomY, int kind);
+    static std::unique_ptr<Corridor> CreateDontKnowLeftEven(const CorridorEnds& ends, double bottomY,
+                                                            int kind);
     static std::unique_ptr<Corridor> CreateDontKnowLeftRight(const CorridorEnds& ends, double bottomY,
                                                              int kind);
-    static std::unique_ptr<Corridor> CreateDontKnowLeftLeft(const CorridorEnds& ends, double bottomY, int kind);
+    static std::unique_ptr<Corridor> CreateDontKnowLeftLeft(const CorridorEnds& ends, double bottomY,
+                                                            int kind);
     static std::unique_ptr<Corridor> CreateRightShort(const CorridorEnds& ends, double bottomY, int kind);
     static std::unique_ptr<Corridor> CreateLeftWrapShort(const CorridorEnds& ends, double bottomY, int kind);
     static std::unique_ptr<Corridor> CreateLeftShort(const CorridorEnds& ends, double bottomY, int kind);
