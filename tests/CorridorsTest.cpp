@@ -355,6 +355,26 @@ TEST(Corridors, TheRandomBuildersLayOutTheirPiecesForEveryValueOfTheirDraws) {
     }
 }
 
+// The sweep proves the rules on the grid; off it, and for the ways no builder is made for, they refuse.
+TEST(Corridors, TheRulesRefuseLaddersOffTheGridAndTheWaysNoBuilderServes) {
+    struct Case {
+        int exit;
+        double x;
+        int entrance;
+        double e;
+        bool safe;
+    };
+    const Case cases[] = {
+        {R, 64, L, 192, true},   {R, 64, L, 96, false},    {R, 192, L, 224, true},   {L, 160, R, 128, false},
+        {DK, 288, R, 112, true}, {DK, 288, R, 128, false}, {R, 72, L, 192, false},   {R, 64, L, 304, false},
+        {R, -16, R, 64, false},  {ANY, 64, R, 192, false}, {R, 64, ANY, 192, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CG::IsCorridorSafe(c.exit, c.x, c.entrance, c.e), c.safe)
+            << "exit " << c.exit << " X " << c.x << ", entrance " << c.entrance << " E " << c.e;
+    }
+}
+
 TEST(Corridors, ACorridorHoldsItsObjectsMovesWithTheRoomsAndFreesThemOnScreenOrNot) {
     GameHarness h;
     std::unique_ptr<Corridor> corridor = CG::GenerateCorridor({DK, 96, R, 96}, B, BackgroundManager::HOUSE);

@@ -169,7 +169,8 @@ bool CorridorGenerator::IsCorridorSafe(int exitDirection, double exitX, int entr
     const auto onGrid = [](double x) {
         return x >= 0 && x <= kScreenWidth - kSectionSize && std::fmod(x, 16) == 0;
     };
-    if (!onGrid(exitX) || !onGrid(entranceX)) {
+    // An entrance of ANY is built as DONT_KNOW; a room should say so itself.
+    if (!onGrid(exitX) || !onGrid(entranceX) || entranceDirection == RoomTemplate::ANY) {
         return false;
     }
     const double x = exitX;
@@ -204,7 +205,7 @@ bool CorridorGenerator::IsCorridorSafe(int exitDirection, double exitX, int entr
             return !(toLeft && (x == 256 || x == 272) && e > x);
         default:
             // ANY either way: a hero who leaves leftwards is met by layouts made for one leaving
-            // rightwards. No builder serves an entrance of ANY.
+            // rightwards.
             return false;
     }
 }
