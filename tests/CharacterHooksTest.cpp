@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Code/LevelLoading/Corridor.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters.h"
 #include "Code/LevelObjects/Portal.h"

@@ -7,9 +7,12 @@
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/LevelObjects/LevelObjectHandle.h"
 
+class Corridor;  // Code/LevelLoading/Corridor.h
+
 class RoomTemplate {
 public:
     enum RoomDifficulty : int { FIRST = 1, INTRO = 2, NORMAL = 3, ADVANCED = 4, SECRET = 5 };
+    enum RoomDirection : int { ANY = 1, DONT_KNOW = 2, RIGHT = 3, LEFT = 4 };
 
     int _m_nArea = 0;
     int _m_nDifficulty = NORMAL;
@@ -35,11 +38,6 @@ protected:
 private:
     LevelObject::ObjectAssociationType m_nAssociationType;
     std::vector<LevelObjectHandle> m_vLevelObjects;
-};
-
-class Corridor : public LevelObjectHolder {
-public:
-    Corridor() : LevelObjectHolder(LevelObject::CORRIDOR) {}
 };
 
 class Room : public LevelObjectHolder {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Code/LevelLoading/Corridor.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/ObjectMover.h"

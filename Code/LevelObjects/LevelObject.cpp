@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Code/LevelLoading/Corridor.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters.h"
 #include "Code/LevelObjects/ObjectMover.h"
