@@ -2,8 +2,6 @@
 
 #include "Code/LevelObjects/LevelObject.h"
 
-void RoomManager::LoadRooms() {}
-
 void RoomManager::LoadTestRoom() {}
 
 void RoomManager::Update(double, double) {}
