@@ -9,6 +9,15 @@
 
 namespace {
 
+// The fewest fields of each record: an object's kind, x and y; a movement group's probability,
+// draggability, mover flag and count; a random group's picks and count; an option's weight and its
+// object with offset flag, draggability and mover flag; a single object's probability and the same.
+constexpr int kObjectFields = 3;
+constexpr int kMovementGroupFields = 4;
+constexpr int kRandomGroupFields = 2;
+constexpr int kOptionFields = 1 + kObjectFields + 3;
+constexpr int kSingleObjectFields = 1 + kObjectFields + 3;
+
 // The record reader ends its messages with its own 0-based field index; ours names the field first.
 std::string WithoutFieldIndex(const std::string& failure) {
     const size_t at = failure.rfind(" at field ");
@@ -89,6 +98,15 @@ void CheckObject(RoomsFileLineReader& line, double roomHeight) {
     }
     if (!LevelObject::SkipObject(line.GetRecordReader())) {
         line.NoteReaderFailure("an object record");
+        return;
+    }
+    // The kinds skip their own fields unread, and every one of those is a number.
+    for (size_t field = at + 3; field < line.GetPosition(); ++field) {
+        const std::string& text = *line.GetField(field);
+        if (!RoomsFile::ParseNumber(text)) {
+            line.Fail(field, "not a number: \"" + text + "\" in an object record");
+            return;
+        }
     }
 }
 
@@ -108,6 +126,10 @@ void CheckNonMoveGroupObject(RoomsFileLineReader& line, double roomHeight) {
 
 RoomsFileLineReader::RoomsFileLineReader(std::string_view line)
     : m_vFields(RoomsFile::SplitLine(line)), m_Reader(m_vFields) {}
+
+const std::string* RoomsFileLineReader::GetField(size_t index) const {
+    return index < m_vFields.size() ? &m_vFields[index] : nullptr;
+}
 
 const std::string* RoomsFileLineReader::PeekField(size_t ahead) const {
     const size_t at = m_Reader.GetPosition() + ahead;
@@ -193,10 +215,10 @@ bool RoomsFileLineReader::ReadFlag(std::string_view what) {
     return !Failed() && text == "1";
 }
 
-int RoomsFileLineReader::ReadCount(std::string_view what) {
+int RoomsFileLineReader::ReadCount(std::string_view what, int fieldsEach) {
     const size_t at = GetPosition();
     const int count = ReadWholeIn(what, 0, std::numeric_limits<int>::max());
-    if (!Failed() && static_cast<size_t>(count) > m_vFields.size() - GetPosition()) {
+    if (!Failed() && static_cast<size_t>(count) * fieldsEach > m_vFields.size() - GetPosition()) {
         Fail(at, std::string(what) + " " + m_vFields[at] + " runs past the end of the line");
         return 0;
     }
@@ -266,7 +288,7 @@ bool RoomsFile::HasObjectRecord(int kind) {
 
 std::string RoomsFile::CheckGroupsAndObjects(std::string_view text, double roomHeight) {
     RoomsFileLineReader line(text);
-    const int groups = line.ReadCount("movement group count");
+    const int groups = line.ReadCount("movement group count", kMovementGroupFields);
     for (int g = 1; g <= groups && !line.Failed(); ++g) {
         line.SetContext("movement group " + std::to_string(g));
         line.ReadNumberIn("load probability", 0, 1);
@@ -274,18 +296,18 @@ std::string RoomsFile::CheckGroupsAndObjects(std::string_view text, double roomH
         if (line.ReadFlag("mover flag")) {
             CheckMover(line);
         }
-        const int members = line.ReadCount("member count");
+        const int members = line.ReadCount("member count", kObjectFields);
         for (int m = 0; m < members && !line.Failed(); ++m) {
             CheckObject(line, roomHeight);
         }
     }
     line.SetContext({});
-    const int randomGroups = line.ReadCount("random group count");
+    const int randomGroups = line.ReadCount("random group count", kRandomGroupFields);
     for (int r = 1; r <= randomGroups && !line.Failed(); ++r) {
         line.SetContext("random group " + std::to_string(r));
         const size_t picksAt = line.GetPosition();
         const int picks = line.ReadWholeIn("picks", 0, std::numeric_limits<int>::max());
-        const int options = line.ReadCount("option count");
+        const int options = line.ReadCount("option count", kOptionFields);
         if (!line.Failed() && picks > options) {
             line.Fail(picksAt, "picks " + std::to_string(picks) + " exceed the " + std::to_string(options) +
                                    " options");
@@ -298,7 +320,7 @@ std::string RoomsFile::CheckGroupsAndObjects(std::string_view text, double roomH
         }
     }
     line.SetContext({});
-    const int singles = line.ReadCount("single object count");
+    const int singles = line.ReadCount("single object count", kSingleObjectFields);
     for (int s = 1; s <= singles && !line.Failed(); ++s) {
         line.SetContext("single object " + std::to_string(s));
         line.ReadNumberIn("load probability", 0, 1);

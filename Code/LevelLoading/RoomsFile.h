@@ -27,12 +27,15 @@ public:
     int ReadWholeIn(std::string_view what, int lowest, int highest);
     // Only "0" and "1" are flags here.
     bool ReadFlag(std::string_view what);
-    // A count of records, each at least one field long, so it cannot exceed the fields left.
-    int ReadCount(std::string_view what);
+    // A count of records, each at least that many fields long, so that a count the line cannot hold
+    // is told as such and never walked.
+    int ReadCount(std::string_view what, int fieldsEach);
     void ExpectEnd(std::string_view what);
 
     // The field that many places after the next one, if the line has it.
     const std::string* PeekField(size_t ahead) const;
+    // The field at that index from 0, if the line has it.
+    const std::string* GetField(size_t index) const;
     size_t GetPosition() const { return m_Reader.GetPosition(); }
     size_t GetFieldCount() const { return m_vFields.size(); }
 
