@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+class ObjectRecordReader;
+class Room;
+
 class RoomTemplate {
 public:
     enum RoomDirection : int { ANY = 1, DONT_KNOW = 2, RIGHT = 3, LEFT = 4 };
@@ -20,6 +23,12 @@ public:
     // then error (when given) says which field is wrong.
     static std::unique_ptr<RoomTemplate> New(std::string_view headerLine, std::string_view groupsAndObjectsLine,
                                              std::string* error = nullptr);
+
+    // A new room with its bottom at that y, its objects freshly made from the objects line: every
+    // random choice (optional groups and objects, options, offsets, the kinds' extra lengths) is
+    // drawn now, in file order, from the one generator. Terrain takes that background kind's look;
+    // without visuals now, the room loads them later, one at a time.
+    std::unique_ptr<Room> Load(double roomBottom, int backgroundKind, bool loadVisuals);
 
     std::string _m_sName;  // line breaks included
     int _m_nEntranceDirection = DONT_KNOW;
@@ -42,4 +51,12 @@ public:
     int _m_nDifficulty = NORMAL;
     // The key of the room's medal in a save slot: the name, made unique within the file.
     std::string _m_sInternalName;
+
+private:
+    struct LoadContext_;
+    static void LoadMovementGroup_(LoadContext_& context);
+    static void SkipMovementGroup_(ObjectRecordReader& reader);
+    static void LoadRandomObjectGroup_(LoadContext_& context);
+    static void LoadNonMoveGroupObject_(LoadContext_& context);
+    static void SkipNonMoveGroupObject_(ObjectRecordReader& reader);
 };
