@@ -142,20 +142,20 @@ TEST(RoomCompiler, WritesEveryPartInRecordOrderAndTheGameReadsItBack) {
     EXPECT_EQ(t._m_dHeight, 448);
     EXPECT_EQ(t._m_dEntranceLadderX, 32);
     EXPECT_EQ(t._m_dExitLadderX, 224);
-    const std::string objects = Fields({
-        "1",                                                    // movement groups
-        "0.5", "2", "1", "0", "1", "1", "1", "16", "32", "2",   // p, drag, mover (type, +, speed, osc, -, +), count
-        "6", "64", "-192", "96", "0", "2", "0",                 // floor
-        "8", "96", "-320", "128", "0", "2", "0", "1",           // ladder
-        "1",                                                    // random groups
-        "1", "2", "0.5", "0.5",                                 // picks, options, weights
-        "10", "96", "-256", "1", "0", "1", "0",                 // spring, no offset, not draggable, no mover
-        "10", "192", "-256", "2", "1", "16", "0", "3", "0",     // spring with an offset, vertical
-        "3",                                                    // single objects
-        "1", "8", "32", "-128", "128", "0", "2", "0", "2", "0", "1", "0",
-        "0.5", "6", "160", "-288", "64", "32", "4", "0", "1", "16", "0", "3", "0",
-        "1", "8", "224", "-448", "64", "0", "2", "0", "3", "0", "1", "0",
-    });
+    // One movement group: p, drag, a mover (type, +, speed, oscillating, -, +), two members.
+    const std::string group = Fields({"1", "0.5", "2", "1", "0", "1", "1", "1", "16", "32", "2"});
+    const std::string members =
+        Fields({"6", "64", "-192", "96", "0", "2", "0", "8", "96", "-320", "128", "0", "2", "0", "1"});
+    // One random group of two weighted springs, the second with an offset and vertical.
+    const std::string pick = Fields({"1", "1", "2", "0.5", "0.5", "10", "96", "-256", "1", "0", "1", "0"});
+    const std::string option = Fields({"10", "192", "-256", "2", "1", "16", "0", "3", "0"});
+    // Three single objects: the entrance ladder, the optional floor, the exit ladder.
+    const std::string singles =
+        Fields({"3", "1", "8", "32", "-128", "128", "0", "2", "0", "2", "0", "1", "0"});
+    const std::string floor =
+        Fields({"0.5", "6", "160", "-288", "64", "32", "4", "0", "1", "16", "0", "3", "0"});
+    const std::string exit = Fields({"1", "8", "224", "-448", "64", "0", "2", "0", "3", "0", "1", "0"});
+    const std::string objects = Fields({group, members, pick, option, singles, floor, exit});
     EXPECT_EQ(t._m_sGroupsAndObjectsString, objects);
 }
 
@@ -192,14 +192,16 @@ TEST(RoomCompiler, EachBrokenRuleIsReportedAtItsFileAndLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"y -416 h 32 special exit", "y -400 h 16 special exit", 7, "the exit ladder's top is the room's top"},
+        {"y -416 h 32 special exit", "y -400 h 16 special exit", 7,
+         "the exit ladder's top is the room's top"},
         {"  ladder out  x 224 y -416 h 32 special exit\n", "", 1, "has 0 exit ladders"},
         {"# free", "ladder out2 x 128 y -416 h 32 special exit", 1, "has 2 exit ladders"},
         {"  ladder in   x 32  y -128 h 128 special entrance\n", "", 1, "has 0 entrance ladders"},
         {"y -128 h 128 special entrance", "y -96 h 128 special entrance", 5, "the entrance ladder's foot"},
         {"x 32  y -128 h 128", "x 40  y -128 h 128", 5, "x 40 is not a multiple of 16 from 0 to 288"},
         {"special entrance", "special entrance drag horizontal", 5, "the entrance ladder stays fixed"},
-        {"y -416 h 32 special exit", "y -416 h 32 special exit offset 16 0", 7, "the exit ladder stays fixed"},
+        {"y -416 h 32 special exit", "y -416 h 32 special exit offset 16 0", 7,
+         "the exit ladder stays fixed"},
         {"exit right", "exit any", 1, "exit any"},
         {"entrance right", "entrance any", 1, "entrance any"},
         {"x 224 y -416", "x 272 y -416", 7, "no corridor leads on from an exit ladder at x 272"},
@@ -211,13 +213,15 @@ TEST(RoomCompiler, EachBrokenRuleIsReportedAtItsFileAndLine) {
         {"# free", "floor x 64 y -200 len 64 drag horizontal mover horizontal + speed 1 osc 80 0", 8,
          "reaches outside the room"},
         {"# free", "floor x 64 y -416 len 64", 8, "only the exit ladder may lie in the room's top 32 units"},
-        {"# free", "floor x 64 y -48 len 64", 8, "only the entrance ladder may lie in the room's lowest 64 units"},
+        {"# free", "floor x 64 y -48 len 64", 8,
+         "only the entrance ladder may lie in the room's lowest 64 units"},
         {"# free", "floor x 64 y -200 len 64 colour red", 8, "\"colour\" is not a key of floor"},
         {"# free", "floor x 64 y -200 len 64 len 80", 8, "len is given twice"},
         {"# free", "floor x abc y -200 len 64", 8, "x \"abc\" is not a number"},
         {"# free", "floor x 64 y -200", 8, "floor needs len"},
         {"# free", "spring x 64 y -200 flavor huge", 8, "spring flavor \"huge\" is not one of"},
-        {"# free", "linked x 64 y -300 len 64 extra 32 vertical", 8, "a vertical linked floor takes no extra length"},
+        {"# free", "linked x 64 y -300 len 64 extra 32 vertical", 8,
+         "a vertical linked floor takes no extra length"},
         {"# free", "ladder x 64 y -300 h 64 penetrate p 0.5 offset 8 0", 0, nullptr},
         {"# free", "group drag horizontal {\n    ladder x 64 y -300 h 64 penetrate\n  }", 9,
          "a ladder that goes through a floor cannot be in a group"},
@@ -225,9 +229,11 @@ TEST(RoomCompiler, EachBrokenRuleIsReportedAtItsFileAndLine) {
          "\"drag\" is not a key of floor in a group"},
         {"# free", "group drag horizontal {\n  }", 8, "a group needs at least one member"},
         {"# free", "pick 2 {\n    option 1 floor x 64 y -300 len 64\n  }", 8, "pick 2 of only 1 options"},
-        {"# free", "pick 1 {\n    option 0.5 floor x 64 y -300 len 64\n    option 0.4 floor x 64 y -200 len 64\n  }", 8,
+        {"# free",
+         "pick 1 {\n    option 0.5 floor x 64 y -300 len 64\n    option 0.4 floor x 64 y -200 len 64\n  }", 8,
          "the option weights sum to 0.9"},
-        {"# free", "solve\n    drag nothing by 32 0\n  end", 9, "no object or group of the room is labelled nothing"},
+        {"# free", "solve\n    drag nothing by 32 0\n  end", 9,
+         "no object or group of the room is labelled nothing"},
         {"# free", "solve\n    drag f1 by 32 0\n  end", 9, "f1 cannot be dragged"},
         {"# free", "solve\n    wait until hero climbing f1\n  end", 9, "f1 is not a ladder to climb"},
         {"# free", "solve\n    jump\n  end", 9, "a solution step reads"},
@@ -282,10 +288,14 @@ end
     const Case cases[] = {
         {kBaseRoom + kBaseRoom, "b.rooms:10: error: room \"Slide\" is named like the room at b.rooms:1"},
         {bedroom + Replace(bedroom, "\"Bedroom\"", "\"Other\""), "b.rooms:8: error: a second bedroom"},
-        {Replace(bedroom, "y -32   len 320", "y -32   len 320 p 0.5"), "b.rooms:1: error: room \"Bedroom\": the hero starts falling at x 32 to 64"},
-        {Replace(bedroom, "x 0    y -32", "x 48   y -32"), "b.rooms:1: error: room \"Bedroom\": the hero starts falling"},
-        {Replace(bedroom, "height 480", "height 512"), "b.rooms:1: error: room \"Bedroom\": the bedroom is 480 high"},
-        {Replace(bedroom, "difficulty first", "difficulty secret"), "b.rooms:1: error: room \"Bedroom\": the bedroom cannot be a trial"},
+        {Replace(bedroom, "y -32   len 320", "y -32   len 320 p 0.5"),
+         "b.rooms:1: error: room \"Bedroom\": the hero starts falling at x 32 to 64"},
+        {Replace(bedroom, "x 0    y -32", "x 48   y -32"),
+         "b.rooms:1: error: room \"Bedroom\": the hero starts falling"},
+        {Replace(bedroom, "height 480", "height 512"),
+         "b.rooms:1: error: room \"Bedroom\": the bedroom is 480 high"},
+        {Replace(bedroom, "difficulty first", "difficulty secret"),
+         "b.rooms:1: error: room \"Bedroom\": the bedroom cannot be a trial"},
         {Replace(bedroom, "  ladder out", "  ladder in x 32 y -160 h 128 special entrance\n  ladder out"),
          "b.rooms:1: error: room \"Bedroom\": the bedroom and the trials have no entrance ladder"},
     };
@@ -308,7 +318,8 @@ end
 }
 
 TEST(RoomCompilerTool, BuildsTheGamesRoomsFileAndRefusesBrokenSources) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("roomc-test-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("roomc-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::vector<std::string> sources;
     for (const auto& entry : std::filesystem::directory_iterator(GAME_TEST_ROOM_SOURCES)) {
@@ -335,7 +346,8 @@ TEST(RoomCompilerTool, BuildsTheGamesRoomsFileAndRefusesBrokenSources) {
     // One room as a test room.
     const ToolRun single = RunRoomc("--single Bedroom --out " + (dir / "test.room").string() + args);
     ASSERT_EQ(single.status, 0) << single.output;
-    const RoomsFile::Contents test = RoomsFile::Read(ReadWhole(dir / "test.room"), "test.room", RoomsFile::TEST_ROOM_FILE);
+    const RoomsFile::Contents test =
+        RoomsFile::Read(ReadWhole(dir / "test.room"), "test.room", RoomsFile::TEST_ROOM_FILE);
     ASSERT_EQ(test.error, "");
     EXPECT_EQ(test.templates[0]->_m_nArea, 1);
     EXPECT_NE(RunRoomc("--single Nobody --out " + (dir / "none.room").string() + args).status, 0);

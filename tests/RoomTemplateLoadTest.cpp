@@ -70,12 +70,21 @@ TEST_F(RoomTemplateLoad, OptionalContentDrawsInFileOrderAndACertainSingleDrawsNo
     // A certain group (draws), an impossible group (draws, skipped whole), a certain single (no
     // draw), an impossible single (draws, skipped whole), and a last single that must read right.
     auto roomTemplate = Template(Join({{"2"},
-                                       {"1", "1", "0", "1"}, Floor(0, -128),
-                                       {"0", "2", "1", "0", "1", "1", "0", "2"}, Floor(64, -160), Floor(128, -160),
+                                       {"1", "1", "0", "1"},
+                                       Floor(0, -128),
+                                       {"0", "2", "1", "0", "1", "1", "0", "2"},
+                                       Floor(64, -160),
+                                       Floor(128, -160),
                                        {"0", "3"},
-                                       {"1"}, Floor(192, -192), {"0", "1", "0"},
-                                       {"0"}, Floor(256, -224), {"1", "32", "0", "1", "0"},
-                                       {"1"}, Floor(32, -288), {"0", "1", "0"}}));
+                                       {"1"},
+                                       Floor(192, -192),
+                                       {"0", "1", "0"},
+                                       {"0"},
+                                       Floor(256, -224),
+                                       {"1", "32", "0", "1", "0"},
+                                       {"1"},
+                                       Floor(32, -288),
+                                       {"0", "1", "0"}}));
     const std::unique_ptr<Room> room = Load(*roomTemplate, 11);
     EXPECT_EQ(Xs(*room), (std::vector<double>{0, 192, 32}));
     EXPECT_EQ(room->GetLevelObjects()[1]->GetPos().y, kBottom - 192);
@@ -92,9 +101,12 @@ TEST_F(RoomTemplateLoad, OptionalContentDrawsInFileOrderAndACertainSingleDrawsNo
 TEST_F(RoomTemplateLoad, AWeightedPickFollowsTheDrawAndAllPicksLoadInFileOrder) {
     // k = 1 of weights 0.5, 0.3, 0.2: below 0.5 the first, below 0.8 the second, else the third.
     auto one = Template(Join({{"0", "1", "1", "3", "0.5", "0.3", "0.2"},
-                              Floor(0, -128), {"0", "1", "0"},
-                              Floor(96, -128), {"0", "1", "0"},
-                              Floor(192, -128), {"0", "1", "0"},
+                              Floor(0, -128),
+                              {"0", "1", "0"},
+                              Floor(96, -128),
+                              {"0", "1", "0"},
+                              Floor(192, -128),
+                              {"0", "1", "0"},
                               {"0"}}));
     std::set<double> seen;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
@@ -110,9 +122,12 @@ TEST_F(RoomTemplateLoad, AWeightedPickFollowsTheDrawAndAllPicksLoadInFileOrder) 
 
     // k = n takes every option, made in file order whatever the order of picking.
     auto all = Template(Join({{"0", "1", "3", "3", "0.2", "0.3", "0.5"},
-                              Floor(0, -128), {"0", "1", "0"},
-                              Floor(96, -128), {"0", "1", "0"},
-                              Floor(192, -128), {"0", "1", "0"},
+                              Floor(0, -128),
+                              {"0", "1", "0"},
+                              Floor(96, -128),
+                              {"0", "1", "0"},
+                              Floor(192, -128),
+                              {"0", "1", "0"},
                               {"0"}}));
     for (uint32_t seed = 1; seed <= 5; ++seed) {
         EXPECT_EQ(Xs(*Load(*all, seed)), (std::vector<double>{0, 96, 192}));
@@ -121,8 +136,8 @@ TEST_F(RoomTemplateLoad, AWeightedPickFollowsTheDrawAndAllPicksLoadInFileOrder) 
 
 TEST_F(RoomTemplateLoad, AGroupsMoverGoesToItsLowestMemberAndTheFirstOnATie) {
     const std::vector<std::string> mover = {"1", "0", "1", "1", "1", "16", "16"};  // flag, then the record
-    auto lowestSecond = Template(Join({{"1", "1", "2"}, mover, {"3"}, Floor(0, -256), Floor(96, -128), Floor(192, -192),
-                                       {"0", "0"}}));
+    auto lowestSecond = Template(
+        Join({{"1", "1", "2"}, mover, {"3"}, Floor(0, -256), Floor(96, -128), Floor(192, -192), {"0", "0"}}));
     auto tie = Template(Join({{"1", "1", "2"}, mover, {"2"}, Floor(0, -128), Floor(96, -128), {"0", "0"}}));
     for (auto* roomTemplate : {lowestSecond.get(), tie.get()}) {
         const std::unique_ptr<Room> room = Load(*roomTemplate, 3);
@@ -143,8 +158,9 @@ TEST_F(RoomTemplateLoad, AGroupsMoverGoesToItsLowestMemberAndTheFirstOnATie) {
 TEST_F(RoomTemplateLoad, OffsetsMoveRightAndDownAndAPenetratingLadderKeepsToTheGrid) {
     // A ladder through a floor, then one that is not, each with offsets up to 15 right and 4 down.
     const auto ladder = [](int x, bool penetrates) {
-        return std::vector<std::string>{"8", std::to_string(x), "-256", "64", "0", "2", penetrates ? "1" : "0", "1",
-                                        "1", "15", "4", "3", "0"};
+        return std::vector<std::string>{
+            "8", std::to_string(x), "-256", "64", "0", "2", penetrates ? "1" : "0", "1", "1", "15", "4", "3",
+            "0"};
     };
     auto roomTemplate = Template(Join({{"0", "0", "2", "1"}, ladder(64, true), {"1"}, ladder(192, false)}));
     std::set<double> penetratingShifts;

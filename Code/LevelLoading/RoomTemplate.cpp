@@ -3,8 +3,8 @@
 #include "Code/LevelLoading/RoomsFile.h"
 #include "Code/StandardLibExtensions/StringExtensions.h"
 
-std::unique_ptr<RoomTemplate> RoomTemplate::New(std::string_view headerLine, std::string_view groupsAndObjectsLine,
-                                                std::string* error) {
+std::unique_ptr<RoomTemplate> RoomTemplate::New(std::string_view headerLine,
+                                                std::string_view groupsAndObjectsLine, std::string* error) {
     auto roomTemplate = std::make_unique<RoomTemplate>();
     RoomsFileLineReader header(headerLine);
     roomTemplate->_m_sName = parseMultiLineString(header.ReadText("name"));

@@ -13,7 +13,14 @@ class RoomTemplate {
 public:
     enum RoomDirection : int { ANY = 1, DONT_KNOW = 2, RIGHT = 3, LEFT = 4 };
     enum RoomFrequency : int { COMMON = 1, UNCOMMON = 2, RARE = 3, NUM_FREQUENCIES = 3 };
-    enum RoomDifficulty : int { FIRST = 1, INTRO = 2, NORMAL = 3, ADVANCED = 4, SECRET = 5, NUM_DIFFICULTIES = 5 };
+    enum RoomDifficulty : int {
+        FIRST = 1,
+        INTRO = 2,
+        NORMAL = 3,
+        ADVANCED = 4,
+        SECRET = 5,
+        NUM_DIFFICULTIES = 5
+    };
 
     // Fields of the header line, and the shortest room the climb can stack without looping forever.
     static constexpr int kNumHeaderFields = 12;
@@ -21,7 +28,8 @@ public:
 
     // A template from its header line and objects line, or nothing when the header does not read;
     // then error (when given) says which field is wrong.
-    static std::unique_ptr<RoomTemplate> New(std::string_view headerLine, std::string_view groupsAndObjectsLine,
+    static std::unique_ptr<RoomTemplate> New(std::string_view headerLine,
+                                             std::string_view groupsAndObjectsLine,
                                              std::string* error = nullptr);
 
     // A new room with its bottom at that y, its objects freshly made from the objects line: every
@@ -33,10 +41,10 @@ public:
     std::string _m_sName;  // line breaks included
     int _m_nEntranceDirection = DONT_KNOW;
     int _m_nExitDirection = DONT_KNOW;
-    double _m_dScrollSpeed = 0;  // units per second
+    double _m_dScrollSpeed = 0;         // units per second
     bool _m_bUseHiResPhysicss = false;  // spelt so: the template asks for physics sub-steps
-    double _m_dSilverTime = 0;  // seconds
-    double _m_dGoldTime = 0;    // seconds
+    double _m_dSilverTime = 0;          // seconds
+    double _m_dGoldTime = 0;            // seconds
     double _m_dHeight = 0;
     // As designed; the placed ladders' x count, after the load's random offsets.
     double _m_dEntranceLadderX = 0;

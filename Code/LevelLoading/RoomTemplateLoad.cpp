@@ -69,7 +69,8 @@ std::unique_ptr<Room> RoomTemplate::Load(double roomBottom, int backgroundKind, 
 
     // A draggable ladder left within reach of another's end joins it, silently, before anyone sees it.
     for (LevelObject* object : room->GetLevelObjectsOfType(LevelObject::LADDER)) {
-        static_cast<Ladder*>(object)->SnapToConnectingLadder(Ladder::USE_OBJECT_DRAGGABILITY, Ladder::NO_SOUND);
+        static_cast<Ladder*>(object)->SnapToConnectingLadder(Ladder::USE_OBJECT_DRAGGABILITY,
+                                                             Ladder::NO_SOUND);
     }
     return room;
 }
@@ -179,7 +180,8 @@ void RoomTemplate::LoadNonMoveGroupObject_(LoadContext_& context) {
         const int dy = context.random.RandomInt(0, WholeForDraw(reader.ReadNumber()));
         if (object) {
             double xOffset = dx;
-            if (object->_m_nType == LevelObject::LADDER && static_cast<Ladder*>(object)->_m_bPenetrateAboveFloor) {
+            if (object->_m_nType == LevelObject::LADDER &&
+                static_cast<Ladder*>(object)->_m_bPenetrateAboveFloor) {
                 xOffset = GeneralMath::RoundToNearest(xOffset, kLadderGrid);
             }
             object->SetPos(object->_m_v2dPos + Vec2D{xOffset, double(dy)});

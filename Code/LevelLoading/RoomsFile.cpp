@@ -62,8 +62,10 @@ void CheckMover(RoomsFileLineReader& line) {
     line.ReadFlag("mover direction flag");
     line.ReadNumberIn("mover speed factor", -100, 100);
     if (line.ReadFlag("mover oscillation flag")) {
-        line.ReadNumberIn("mover's greatest negative offset", -RoomsFile::kMaxRoomHeight, RoomsFile::kMaxRoomHeight);
-        line.ReadNumberIn("mover's greatest positive offset", -RoomsFile::kMaxRoomHeight, RoomsFile::kMaxRoomHeight);
+        line.ReadNumberIn("mover's greatest negative offset", -RoomsFile::kMaxRoomHeight,
+                          RoomsFile::kMaxRoomHeight);
+        line.ReadNumberIn("mover's greatest positive offset", -RoomsFile::kMaxRoomHeight,
+                          RoomsFile::kMaxRoomHeight);
     }
 }
 
@@ -156,9 +158,10 @@ std::string RoomsFileLineReader::GetFailure() const {
         failure = "field " + std::to_string(m_nErrorField + 1) + ": " + m_sError;
     } else if (m_Reader.Failed()) {
         const size_t at = m_Reader.GetPosition();
-        failure = "field " + std::to_string(at + 1) + ": " +
-                  (at >= m_vFields.size() ? "the line ends after " + std::to_string(m_vFields.size()) + " fields"
-                                          : WithoutFieldIndex(m_Reader.GetFailure()));
+        failure =
+            "field " + std::to_string(at + 1) + ": " +
+            (at >= m_vFields.size() ? "the line ends after " + std::to_string(m_vFields.size()) + " fields"
+                                    : WithoutFieldIndex(m_Reader.GetFailure()));
     } else {
         return {};
     }
@@ -347,8 +350,8 @@ RoomsFile::Contents RoomsFile::Read(std::string_view bytes, const std::string& f
             return fail(1, "the file is empty; its first line gives the version");
         }
         RoomsFileLineReader header(lines[0]);
-        const int version = header.ReadWholeIn("version", std::numeric_limits<int>::min(),
-                                               std::numeric_limits<int>::max());
+        const int version =
+            header.ReadWholeIn("version", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         if (!header.Failed() && version != RoomManager::_m_nCurrentVersionNum) {
             header.Fail(0, "version " + std::to_string(version) + " is not " +
                                std::to_string(RoomManager::_m_nCurrentVersionNum));
@@ -377,7 +380,8 @@ RoomsFile::Contents RoomsFile::Read(std::string_view bytes, const std::string& f
             category.ReadText("first field");
         }
         const int area = category.ReadWholeIn("area", RoomManager::START_ROOM, RoomManager::NUM_AREAS);
-        const int frequency = category.ReadWholeIn("frequency", RoomTemplate::COMMON, RoomTemplate::NUM_FREQUENCIES);
+        const int frequency =
+            category.ReadWholeIn("frequency", RoomTemplate::COMMON, RoomTemplate::NUM_FREQUENCIES);
         const int difficulty =
             category.ReadWholeIn("difficulty", RoomTemplate::FIRST, RoomTemplate::NUM_DIFFICULTIES);
         category.ExpectEnd("the difficulty");

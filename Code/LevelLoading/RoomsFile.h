@@ -70,7 +70,7 @@ public:
 
     struct Contents {
         std::vector<std::unique_ptr<RoomTemplate>> templates;  // in file order
-        std::vector<int> categoryLines;  // the line of each template's category line
+        std::vector<int> categoryLines;                        // the line of each template's category line
         std::string error;  // "file:line: field N: why"; "" when the file read whole
     };
 

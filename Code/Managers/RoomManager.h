@@ -44,7 +44,9 @@ public:
     std::vector<RoomTemplate*>& GetAvailableRoomTemplates(int area, int frequency, int difficulty);
     RoomTemplate* GetSecretRoomTemplate(int area) const;
     RoomTemplate* GetRoomTemplateFromInternalName(const std::string& internalName) const;
-    const std::vector<std::string>& GetRoomTemplateInternalNames() const { return _m_vRoomTemplateInternalNames; }
+    const std::vector<std::string>& GetRoomTemplateInternalNames() const {
+        return _m_vRoomTemplateInternalNames;
+    }
     void LoadTestRoom();
     void Update(double frameTime, double physicsTime);
     Room* GetCurrentRoom() const { return _m_pCurrentRoom; }
@@ -79,7 +81,8 @@ public:
     std::map<int, RoomTemplate*> _m_vSecretRoomTemplates;
     std::vector<std::string> _m_vRoomTemplateInternalNames;
     std::map<std::string, RoomTemplate*> _m_mRoomTemplateInternalNamesToRoomTemplates;
-    std::array<std::array<std::array<std::vector<RoomTemplate*>, 6>, 4>, NUM_AREAS + 1> _m_vAvailableRoomTemplates;
+    std::array<std::array<std::array<std::vector<RoomTemplate*>, 6>, 4>, NUM_AREAS + 1>
+        _m_vAvailableRoomTemplates;
 
 private:
     void ClearRoomTemplates_();

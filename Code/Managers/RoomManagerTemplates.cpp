@@ -50,8 +50,9 @@ bool RoomManager::LoadRoomsFromBytes(std::string_view bytes, const std::string& 
         const std::string where = fileName + ":" + std::to_string(line) + ": ";
         if (roomTemplate->_m_nDifficulty == RoomTemplate::SECRET) {
             if (trialLines.count(roomTemplate->_m_nArea)) {
-                return refuse(where + "a second trial room for area " + std::to_string(roomTemplate->_m_nArea) +
-                              " (the first is at line " + std::to_string(trialLines[roomTemplate->_m_nArea]) + ")");
+                return refuse(where + "a second trial room for area " +
+                              std::to_string(roomTemplate->_m_nArea) + " (the first is at line " +
+                              std::to_string(trialLines[roomTemplate->_m_nArea]) + ")");
             }
             trialLines[roomTemplate->_m_nArea] = line;
             _m_vSecretRoomTemplates[roomTemplate->_m_nArea] = roomTemplate;
@@ -60,7 +61,8 @@ bool RoomManager::LoadRoomsFromBytes(std::string_view bytes, const std::string& 
             }
         } else if (roomTemplate->_m_nArea == START_ROOM) {
             if (startRoomLine) {
-                return refuse(where + "a second bedroom (the first is at line " + std::to_string(startRoomLine) + ")");
+                return refuse(where + "a second bedroom (the first is at line " +
+                              std::to_string(startRoomLine) + ")");
             }
             startRoomLine = line;
             _m_pStartRoomTemplate = roomTemplate;
@@ -77,10 +79,11 @@ bool RoomManager::LoadRoomsFromBytes(std::string_view bytes, const std::string& 
         const std::string area = std::to_string(roomTemplate->_m_nArea);
         const std::string frequency = std::to_string(roomTemplate->_m_nFrequency);
         if (internalName != roomTemplate->_m_sName) {
-            m_vRoomsFileWarnings.push_back("WARNING: Duplicate room name: " + roomTemplate->_m_sName + " at area " +
-                                           area + " and frequency " + frequency);
+            m_vRoomsFileWarnings.push_back("WARNING: Duplicate room name: " + roomTemplate->_m_sName +
+                                           " at area " + area + " and frequency " + frequency);
         } else if (internalName == "Unnamed") {
-            m_vRoomsFileWarnings.push_back("WARNING: Unnamed room at area " + area + " and frequency " + frequency);
+            m_vRoomsFileWarnings.push_back("WARNING: Unnamed room at area " + area + " and frequency " +
+                                           frequency);
         }
         _m_vRoomTemplateInternalNames.push_back(internalName);
         _m_mRoomTemplateInternalNamesToRoomTemplates[internalName] = roomTemplate;
@@ -105,7 +108,8 @@ void RoomManager::InitAvailableRooms() {
     for (int area = START_ROOM + 1; area <= NUM_AREAS; ++area) {
         for (int frequency = RoomTemplate::COMMON; frequency <= RoomTemplate::NUM_FREQUENCIES; ++frequency) {
             for (RoomTemplate* roomTemplate : _m_vRoomTemplates[area][frequency]) {
-                _m_vAvailableRoomTemplates[area][frequency][roomTemplate->_m_nDifficulty].push_back(roomTemplate);
+                _m_vAvailableRoomTemplates[area][frequency][roomTemplate->_m_nDifficulty].push_back(
+                    roomTemplate);
             }
         }
     }

@@ -24,7 +24,7 @@ constexpr double kHighestLadderX = 288;
 constexpr double kHeightGrid = 32;
 constexpr double kLowestRoomHeight = 128;
 constexpr double kTallRoom = 1000;
-constexpr double kTopClearance = 32;  // the corridor's floor and walls reach into the room below's top
+constexpr double kTopClearance = 32;     // the corridor's floor and walls reach into the room below's top
 constexpr double kBottomClearance = 64;  // the hero may walk through the room above's lowest rows
 constexpr double kBedroomHeight = 480;
 constexpr double kBedroomStartFloorY = -32;
@@ -201,7 +201,8 @@ void RoomCompiler::Warning(const std::string& file, int line, std::string messag
 }
 
 bool RoomCompiler::HasErrors() const {
-    return std::any_of(m_vDiagnostics.begin(), m_vDiagnostics.end(), [](const Diagnostic& d) { return d.error; });
+    return std::any_of(m_vDiagnostics.begin(), m_vDiagnostics.end(),
+                       [](const Diagnostic& d) { return d.error; });
 }
 
 void RoomCompiler::CheckRoom(const Room& room) {
@@ -209,8 +210,9 @@ void RoomCompiler::CheckRoom(const Room& room) {
     const std::string named = "room \"" + room.name + "\": ";
 
     if (room.area < kFirstArea || room.area > kLastArea) {
-        Error(file, room.line, named + "area " + std::to_string(room.area) +
-                                   " has no place in the climb (1 is the bedroom, 2 to 16 the areas)");
+        Error(file, room.line,
+              named + "area " + std::to_string(room.area) +
+                  " has no place in the climb (1 is the bedroom, 2 to 16 the areas)");
     }
     if (room.area == kFirstArea && room.difficulty == kSecret) {
         Error(file, room.line, named + "the bedroom cannot be a trial");
@@ -230,17 +232,20 @@ void RoomCompiler::CheckRoom(const Room& room) {
     }
     if (room.height < kLowestRoomHeight || std::fmod(room.height, kHeightGrid) != 0 ||
         room.height > RoomsFile::kMaxRoomHeight) {
-        Error(file, room.line, named + "height " + Num(room.height) + " is not a multiple of 32 from 128 to " +
-                                   Num(RoomsFile::kMaxRoomHeight));
+        Error(file, room.line,
+              named + "height " + Num(room.height) + " is not a multiple of 32 from 128 to " +
+                  Num(RoomsFile::kMaxRoomHeight));
     } else if (room.height > kTallRoom) {
         Warning(file, room.line, named + "height " + Num(room.height) + " lets the climb load far ahead");
     }
     if (room.scrollSpeed < 0 || room.scrollSpeed > 1000) {
-        Error(file, room.line, named + "scroll " + Num(room.scrollSpeed) + " is not 0 to 1000 units per second");
+        Error(file, room.line,
+              named + "scroll " + Num(room.scrollSpeed) + " is not 0 to 1000 units per second");
     }
     if (!(room.goldTime > 0 && room.goldTime < room.silverTime) || room.silverTime > 1e5) {
-        Error(file, room.line, named + "gold " + Num(room.goldTime) + " must be above 0 and below silver " +
-                                   Num(room.silverTime));
+        Error(file, room.line,
+              named + "gold " + Num(room.goldTime) + " must be above 0 and below silver " +
+                  Num(room.silverTime));
     }
 
     std::vector<Placed> placed;
@@ -252,8 +257,9 @@ void RoomCompiler::CheckRoom(const Room& room) {
             return;
         }
         if (const auto found = labels.find(name); found != labels.end()) {
-            Error(file, line, "label " + name + " is used twice in the room (first at line " +
-                                  std::to_string(found->second) + ")");
+            Error(file, line,
+                  "label " + name + " is used twice in the room (first at line " +
+                      std::to_string(found->second) + ")");
         } else {
             labels[name] = line;
         }
@@ -279,8 +285,9 @@ void RoomCompiler::CheckRoom(const Room& room) {
             Error(file, pick.line, "a pick needs at least one option");
         }
         if (pick.picks > static_cast<int>(pick.options.size())) {
-            Error(file, pick.line, "pick " + std::to_string(pick.picks) + " of only " +
-                                       std::to_string(pick.options.size()) + " options");
+            Error(file, pick.line,
+                  "pick " + std::to_string(pick.picks) + " of only " + std::to_string(pick.options.size()) +
+                      " options");
         }
         double sum = 0;
         for (double weight : pick.weights) {
@@ -328,31 +335,36 @@ void RoomCompiler::CheckRoom(const Room& room) {
             const bool entrance = o.ladderFunction == kEntranceLadder;
             (entrance ? entrances : exits)++;
             const std::string which = entrance ? "the entrance ladder" : "the exit ladder";
-            if (std::string(p.place) != "single" || o.probability != 1 || o.hasOffset || o.draggability != kNotDraggable ||
-                o.mover || o.extraRange != 0 || o.penetrates) {
-                Error(file, o.line, which + " stays fixed: a single object with p 1, no offset, drag, mover, extra "
-                                            "or penetrate");
+            if (std::string(p.place) != "single" || o.probability != 1 || o.hasOffset ||
+                o.draggability != kNotDraggable || o.mover || o.extraRange != 0 || o.penetrates) {
+                Error(file, o.line,
+                      which +
+                          " stays fixed: a single object with p 1, no offset, drag, mover, extra "
+                          "or penetrate");
             }
             if (o.x < 0 || o.x > kHighestLadderX || std::fmod(o.x, kLadderGrid) != 0) {
                 Error(file, o.line, which + "'s x " + Num(o.x) + " is not a multiple of 16 from 0 to 288");
             }
             if (!entrance && o.y != -room.height) {
-                Error(file, o.line, "the exit ladder's top is the room's top: y " + Num(-room.height) + ", not " +
-                                        Num(o.y));
+                Error(
+                    file, o.line,
+                    "the exit ladder's top is the room's top: y " + Num(-room.height) + ", not " + Num(o.y));
             }
             if (entrance && o.y + o.height != 0) {
-                Error(file, o.line, "the entrance ladder's foot is the room's bottom: y + h is 0, not " +
-                                        Num(o.y + o.height));
+                Error(file, o.line,
+                      "the entrance ladder's foot is the room's bottom: y + h is 0, not " +
+                          Num(o.y + o.height));
             }
             if (!entrance) {
-                const bool fits = room.exitDirection == kDirectionRight  ? o.x <= 256
-                                  : room.exitDirection == kDirectionLeft ? o.x >= 32
+                const bool fits = room.exitDirection == kDirectionRight    ? o.x <= 256
+                                  : room.exitDirection == kDirectionLeft   ? o.x >= 32
                                   : room.exitDirection == kDirectionEither ? o.x >= 32 && o.x <= 240
                                                                            : true;
                 if (!fits) {
                     Error(file, o.line,
                           "no corridor leads on from an exit ladder at x " + Num(o.x) +
-                              " with this exit direction (right needs x <= 256, left x >= 32, either 32 to 240)");
+                              " with this exit direction (right needs x <= 256, left x >= 32, either 32 to "
+                              "240)");
                 }
             }
         }
@@ -364,8 +376,9 @@ void RoomCompiler::CheckRoom(const Room& room) {
                 Error(file, o.line, "a ladder that goes through a floor stands on the 16 grid");
             }
         }
-        if (room.area == kFirstArea && o.kind == 6 && std::string(p.place) == "single" && o.probability == 1 &&
-            !o.hasOffset && !o.mover && o.y == kBedroomStartFloorY && o.x <= 32 && o.x + o.width >= 64) {
+        if (room.area == kFirstArea && o.kind == 6 && std::string(p.place) == "single" &&
+            o.probability == 1 && !o.hasOffset && !o.mover && o.y == kBedroomStartFloorY && o.x <= 32 &&
+            o.x + o.width >= 64) {
             bedroomFloor = true;
         }
 
@@ -382,24 +395,29 @@ void RoomCompiler::CheckRoom(const Room& room) {
             (mover->type == 0 ? x1 : y1) += std::fabs(mover->maxPositiveOffset);
         }
         if (x0 < 0 || x1 > kRoomWidth || y0 < -room.height || y1 > 0) {
-            Error(file, o.line, o.kindName + " reaches outside the room (x 0 to 320, y " + Num(-room.height) +
-                                    " to 0): x " + Num(x0) + " to " + Num(x1) + ", y " + Num(y0) + " to " + Num(y1));
+            Error(file, o.line,
+                  o.kindName + " reaches outside the room (x 0 to 320, y " + Num(-room.height) +
+                      " to 0): x " + Num(x0) + " to " + Num(x1) + ", y " + Num(y0) + " to " + Num(y1));
         }
         if (o.ladderFunction != kExitLadder && y0 < -room.height + kTopClearance) {
-            Error(file, o.line, "only the exit ladder may lie in the room's top 32 units, where the corridor "
-                                "above begins");
+            Error(file, o.line,
+                  "only the exit ladder may lie in the room's top 32 units, where the corridor "
+                  "above begins");
         }
         if (IsNormalRoom(room) && o.ladderFunction != kEntranceLadder && y1 > -kBottomClearance) {
-            Error(file, o.line, "only the entrance ladder may lie in the room's lowest 64 units, where the hero "
-                                "walks in from the corridor");
+            Error(file, o.line,
+                  "only the entrance ladder may lie in the room's lowest 64 units, where the hero "
+                  "walks in from the corridor");
         }
     }
     if (exits != 1) {
-        Error(file, room.line, named + "has " + std::to_string(exits) + " exit ladders; it needs exactly one");
+        Error(file, room.line,
+              named + "has " + std::to_string(exits) + " exit ladders; it needs exactly one");
     }
     if (IsNormalRoom(room) && entrances != 1) {
         Error(file, room.line,
-              named + "has " + std::to_string(entrances) + " entrance ladders; a room of the climb needs exactly one");
+              named + "has " + std::to_string(entrances) +
+                  " entrance ladders; a room of the climb needs exactly one");
     }
     if (!IsNormalRoom(room) && entrances != 0) {
         Error(file, room.line, named + "the bedroom and the trials have no entrance ladder");
@@ -409,12 +427,16 @@ void RoomCompiler::CheckRoom(const Room& room) {
             Error(file, room.line, named + "the bedroom is 480 high, so that the next room is area 2");
         }
         if (!bedroomFloor) {
-            Error(file, room.line, named + "the hero starts falling at x 32 to 64: the bedroom needs a fixed floor "
-                                           "at y -32 under it");
+            Error(file, room.line,
+                  named +
+                      "the hero starts falling at x 32 to 64: the bedroom needs a fixed floor "
+                      "at y -32 under it");
         }
         if (!slidingLadder) {
-            Warning(file, room.line, named + "the bedroom's intro asks the player to slide a ladder sideways, and "
-                                             "it has none");
+            Warning(file, room.line,
+                    named +
+                        "the bedroom's intro asks the player to slide a ladder sideways, and "
+                        "it has none");
         }
     }
 
@@ -432,14 +454,17 @@ void RoomCompiler::CheckRoom(const Room& room) {
                 Error(file, step.line, "no object or group of the room is labelled " + step.label);
                 continue;
             }
-            if (step.verb == "wait-climbing" && (object == labelledObjects.end() || object->second->kind != 8)) {
+            if (step.verb == "wait-climbing" &&
+                (object == labelledObjects.end() || object->second->kind != 8)) {
                 Error(file, step.line, step.label + " is not a ladder to climb");
             }
             if (step.verb == "drag" || step.verb == "drag-by") {
-                bool draggable = group != labelledGroups.end() && group->second->draggability != kNotDraggable;
+                bool draggable =
+                    group != labelledGroups.end() && group->second->draggability != kNotDraggable;
                 for (const Placed& p : placed) {
                     if (object != labelledObjects.end() && p.object == object->second) {
-                        draggable = (p.group ? p.group->draggability : p.object->draggability) != kNotDraggable;
+                        draggable =
+                            (p.group ? p.group->draggability : p.object->draggability) != kNotDraggable;
                     }
                 }
                 if (!draggable) {
@@ -459,22 +484,24 @@ bool RoomCompiler::Check() {
     for (const Room& room : m_vRooms) {
         CheckRoom(room);
         if (const auto found = names.find(room.name); found != names.end()) {
-            Error(room.file, room.line, "room \"" + room.name + "\" is named like the room at " +
-                                            found->second->file + ":" + std::to_string(found->second->line));
+            Error(room.file, room.line,
+                  "room \"" + room.name + "\" is named like the room at " + found->second->file + ":" +
+                      std::to_string(found->second->line));
         } else {
             names[room.name] = &room;
         }
         if (room.area == kFirstArea) {
             if (bedroom) {
-                Error(room.file, room.line, "a second bedroom (the first is at " + bedroom->file + ":" +
-                                                std::to_string(bedroom->line) + ")");
+                Error(room.file, room.line,
+                      "a second bedroom (the first is at " + bedroom->file + ":" +
+                          std::to_string(bedroom->line) + ")");
             }
             bedroom = &room;
         } else if (room.difficulty == kSecret) {
             if (trials.count(room.area)) {
-                Error(room.file, room.line, "a second trial for area " + std::to_string(room.area) + " (the first is at " +
-                                                trials[room.area]->file + ":" +
-                                                std::to_string(trials[room.area]->line) + ")");
+                Error(room.file, room.line,
+                      "a second trial for area " + std::to_string(room.area) + " (the first is at " +
+                          trials[room.area]->file + ":" + std::to_string(trials[room.area]->line) + ")");
             }
             trials[room.area] = &room;
         } else {
@@ -505,7 +532,8 @@ bool RoomCompiler::Check() {
         Warning("", 0, "areas without rooms: " + noRooms);
     }
     if (!noCommonFirst.empty()) {
-        Warning("", 0, "areas without a common first room, which a new player's first draw needs: " + noCommonFirst);
+        Warning("", 0,
+                "areas without a common first room, which a new player's first draw needs: " + noCommonFirst);
     }
     if (!noTrial.empty()) {
         Warning("", 0, "areas without a trial: " + noTrial);
@@ -571,22 +599,25 @@ bool RoomCompiler::VerifyReadBack(const std::string& bytes, const std::string& f
                     rooms.end());
     }
     if (rooms.size() != contents.templates.size()) {
-        Error("", 0, "the game reads " + std::to_string(contents.templates.size()) + " rooms back, not " +
-                         std::to_string(rooms.size()));
+        Error("", 0,
+              "the game reads " + std::to_string(contents.templates.size()) + " rooms back, not " +
+                  std::to_string(rooms.size()));
         return false;
     }
     for (size_t i = 0; i < rooms.size(); ++i) {
         const Room& room = *rooms[i];
         const RoomTemplate& read = *contents.templates[i];
-        const bool same = read._m_sName == room.name && read._m_nArea == room.area &&
-                          read._m_nFrequency == room.frequency && read._m_nDifficulty == room.difficulty &&
-                          read._m_nEntranceDirection == room.entranceDirection &&
-                          read._m_nExitDirection == room.exitDirection && read._m_dScrollSpeed == room.scrollSpeed &&
-                          read._m_bUseHiResPhysicss == room.hiResPhysics && read._m_dSilverTime == room.silverTime &&
-                          read._m_dGoldTime == room.goldTime && read._m_dHeight == room.height &&
-                          read._m_sGroupsAndObjectsString == EncodeObjectsLine(room);
+        const bool same =
+            read._m_sName == room.name && read._m_nArea == room.area &&
+            read._m_nFrequency == room.frequency && read._m_nDifficulty == room.difficulty &&
+            read._m_nEntranceDirection == room.entranceDirection &&
+            read._m_nExitDirection == room.exitDirection && read._m_dScrollSpeed == room.scrollSpeed &&
+            read._m_bUseHiResPhysicss == room.hiResPhysics && read._m_dSilverTime == room.silverTime &&
+            read._m_dGoldTime == room.goldTime && read._m_dHeight == room.height &&
+            read._m_sGroupsAndObjectsString == EncodeObjectsLine(room);
         if (!same) {
-            Error(room.file, room.line, "room \"" + room.name + "\" reads back differently through the game's reader");
+            Error(room.file, room.line,
+                  "room \"" + room.name + "\" reads back differently through the game's reader");
             return false;
         }
     }

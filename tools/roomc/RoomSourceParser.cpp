@@ -57,7 +57,8 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& er
             tokens.push_back(std::move(token));
         } else {
             Token token;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                   line[i] != '#') {
                 token.text += line[i++];
             }
             tokens.push_back(std::move(token));
@@ -94,9 +95,9 @@ bool IsLabel(const std::string& text) {
 
 const std::map<std::string, int>& Kinds() {
     static const std::map<std::string, int> kinds = {
-        {"wall", 5},     {"floor", 6},      {"ledge", 7},          {"ladder", 8},     {"portal", 9},
-        {"spring", 10},  {"ball", 13},      {"switch", 14},        {"switchblock", 15}, {"nightmare", 16},
-        {"scrollbooster", 19}, {"breakable", 20}, {"booster", 21}, {"crumbling", 22}, {"linked", 23},
+        {"wall", 5},           {"floor", 6},      {"ledge", 7},    {"ladder", 8},       {"portal", 9},
+        {"spring", 10},        {"ball", 13},      {"switch", 14},  {"switchblock", 15}, {"nightmare", 16},
+        {"scrollbooster", 19}, {"breakable", 20}, {"booster", 21}, {"crumbling", 22},   {"linked", 23},
     };
     return kinds;
 }
@@ -104,11 +105,11 @@ const std::map<std::string, int>& Kinds() {
 // How many values each key of an object line takes; flags take none.
 const std::map<std::string, int>& KeyArity() {
     static const std::map<std::string, int> arity = {
-        {"x", 1},     {"y", 1},      {"len", 1},      {"h", 1},        {"extra", 1},  {"align", 1},
-        {"half", 0},  {"penetrate", 0}, {"special", 1}, {"flavor", 1}, {"dir", 1},    {"speed", 1},
-        {"keep", 0},  {"solid", 0},  {"tappable", 0}, {"to", 1},       {"angle", 1},  {"limits", 2},
-        {"inverse", 0}, {"vertical", 0}, {"linkafter", 0}, {"p", 1},   {"offset", 2}, {"drag", 1},
-        {"weight", 1},
+        {"x", 1},         {"y", 1},     {"len", 1},       {"h", 1},       {"extra", 1},
+        {"align", 1},     {"half", 0},  {"penetrate", 0}, {"special", 1}, {"flavor", 1},
+        {"dir", 1},       {"speed", 1}, {"keep", 0},      {"solid", 0},   {"tappable", 0},
+        {"to", 1},        {"angle", 1}, {"limits", 2},    {"inverse", 0}, {"vertical", 0},
+        {"linkafter", 0}, {"p", 1},     {"offset", 2},    {"drag", 1},    {"weight", 1},
     };
     return arity;
 }
@@ -147,7 +148,9 @@ public:
 private:
     enum State { OUTSIDE, IN_ROOM, IN_GROUP, IN_PICK, IN_SOLVE };
 
-    void Error(std::string message) { m_vDiagnostics.push_back({m_sFile, m_nLine, true, std::move(message)}); }
+    void Error(std::string message) {
+        m_vDiagnostics.push_back({m_sFile, m_nLine, true, std::move(message)});
+    }
     void Statement(std::vector<Token>& tokens);
     void RoomStatement(std::vector<Token>& tokens);
     bool HeaderPairs(const std::vector<Token>& tokens);
@@ -195,8 +198,8 @@ void Parser::Parse(std::string_view text) {
         start = end + 1;
     }
     if (m_nState != OUTSIDE) {
-        Error("the file ends inside room \"" + m_Room.name + "\" (begun at line " + std::to_string(m_Room.line) +
-              "); close it with end");
+        Error("the file ends inside room \"" + m_Room.name + "\" (begun at line " +
+              std::to_string(m_Room.line) + "); close it with end");
     }
 }
 
@@ -328,7 +331,8 @@ void Parser::RoomStatement(std::vector<Token>& tokens) {
         return;
     }
     if (word == "room") {
-        Error("room \"" + m_Room.name + "\" (line " + std::to_string(m_Room.line) + ") is not closed with end");
+        Error("room \"" + m_Room.name + "\" (line " + std::to_string(m_Room.line) +
+              ") is not closed with end");
         return;
     }
     if (word == "group") {
@@ -340,8 +344,8 @@ void Parser::RoomStatement(std::vector<Token>& tokens) {
         Group group;
         group.line = m_nLine;
         size_t i = 1;
-        if (i < tokens.size() - 1 && IsLabel(tokens[i].text) && tokens[i].text != "p" && tokens[i].text != "drag" &&
-            tokens[i].text != "mover") {
+        if (i < tokens.size() - 1 && IsLabel(tokens[i].text) && tokens[i].text != "p" &&
+            tokens[i].text != "drag" && tokens[i].text != "mover") {
             group.label = tokens[i++].text;
         }
         bool dragGiven = false;
@@ -460,7 +464,8 @@ std::optional<Mover> Parser::MoverValues(const std::vector<Token>& tokens, size_
 
 std::optional<Object> Parser::ObjectLine(const std::vector<Token>& tokens, size_t first, Place place) {
     if (first >= tokens.size() || !Kinds().count(tokens[first].text)) {
-        Error("\"" + (first < tokens.size() ? tokens[first].text : std::string()) + "\" is not an object kind");
+        Error("\"" + (first < tokens.size() ? tokens[first].text : std::string()) +
+              "\" is not an object kind");
         return std::nullopt;
     }
     Object object;
@@ -491,7 +496,8 @@ std::optional<Object> Parser::ObjectLine(const std::vector<Token>& tokens, size_
         }
         const auto arity = KeyArity().find(key);
         const bool placeKey = key == "offset" || key == "drag" || (key == "p" && place == SINGLE);
-        if (arity == KeyArity().end() || key == "weight" || (!kindKeys.count(key) && !placeKey && key != "x" && key != "y")) {
+        if (arity == KeyArity().end() || key == "weight" ||
+            (!kindKeys.count(key) && !placeKey && key != "x" && key != "y")) {
             Error("\"" + key + "\" is not a key of " + object.kindName +
                   (place == MEMBER && (key == "offset" || key == "drag" || key == "p") ? " in a group" : ""));
             return std::nullopt;
@@ -507,7 +513,8 @@ std::optional<Object> Parser::ObjectLine(const std::vector<Token>& tokens, size_
         std::vector<std::string>& v = values[key];
         for (int n = 0; n < arity->second; ++n) {
             if (i + 1 + n >= tokens.size()) {
-                Error(key + " needs " + std::to_string(arity->second) + (arity->second == 1 ? " value" : " values"));
+                Error(key + " needs " + std::to_string(arity->second) +
+                      (arity->second == 1 ? " value" : " values"));
                 return std::nullopt;
             }
             v.push_back(tokens[i + 1 + n].text);
@@ -594,7 +601,8 @@ std::optional<Object> Parser::ObjectLine(const std::vector<Token>& tokens, size_
         object.extraRange = number("extra", 0);
         object.extraAlongX = false;
         object.penetrates = flag("penetrate") != 0;
-        object.ladderFunction = static_cast<int>(choice("special", {{"none", 1}, {"entrance", 2}, {"exit", 3}}, 1));
+        object.ladderFunction =
+            static_cast<int>(choice("special", {{"none", 1}, {"entrance", 2}, {"exit", 3}}, 1));
         object.ownFields = {length, object.extraRange, choice("align", kAlign, 2), flag("penetrate"),
                             double(object.ladderFunction)};
         object.height = length;
@@ -675,16 +683,17 @@ void Parser::SolveStatement(const std::vector<Token>& tokens) {
         step.verb = "tap";
         step.label = text(1);
     } else {
-        Error("a solution step reads: wait SECONDS, wait until hero on|climbing LABEL, drag LABEL to|by X Y, "
-              "or tap LABEL");
+        Error(
+            "a solution step reads: wait SECONDS, wait until hero on|climbing LABEL, drag LABEL to|by X Y, "
+            "or tap LABEL");
         return;
     }
     m_Room.solutions.back().push_back(std::move(step));
 }
 
 void Parser::FinishRoom() {
-    static const char* kRequired[] = {"area",  "frequency", "difficulty", "entrance", "exit",
-                                      "scroll", "silver",   "gold",       "height"};
+    static const char* kRequired[] = {"area",   "frequency", "difficulty", "entrance", "exit",
+                                      "scroll", "silver",    "gold",       "height"};
     for (const char* key : kRequired) {
         if (!m_sHeaderKeysSeen.count(key)) {
             m_vDiagnostics.push_back(
