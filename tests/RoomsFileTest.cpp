@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <locale>
 
 #include "Code/LevelLoading/RoomsFile.h"
@@ -463,4 +468,26 @@ TEST_F(RoomTemplateStores, MissingRoomsFileIsToldAndLeavesNoRooms) {
     EXPECT_EQ(Rooms().GetStartRoomTemplate(), nullptr);
     platform.reset();
     std::filesystem::remove_all(empty);
+}
+
+// The binary refuses to start on a bad rooms file, with the reader's one line.
+TEST(RoomsFileStartUp, TheGameExitsNonZeroOnABadRoomsFile) {
+    const std::filesystem::path resources =
+        std::filesystem::temp_directory_path() / ("rooms-test-bad-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(resources / "Rooms");
+    std::ofstream(resources / "Rooms/rooms.dat") << "7\n";
+    const std::string command = std::string(GAME_TEST_BINARY_DIR) +
+                                "/game --headless --frames 2 --resources " + resources.string() +
+                                " --documents " + resources.string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+        output.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+    EXPECT_NE(output.find("Rooms/rooms.dat:1: field 1: version 7 is not 6"), std::string::npos) << output;
+    std::filesystem::remove_all(resources);
 }
