@@ -163,7 +163,7 @@ TEST(RoomCompiler, OutputIsInItsFixedOrderWhateverTheSourceOrder) {
     const std::string rare = Replace(Replace(kBaseRoom, "\"Slide\"", "\"Zeta\""), "common", "rare");
     const std::string trial = Replace(
         Replace(Replace(kBaseRoom, "\"Slide\"", "\"Trial\""), "difficulty first", "difficulty secret"),
-        "  ladder in   x 32  y -128 h 128 special entrance\n", "");
+        "  ladder in   x 32  y -128 h 128 special entrance\n", "  floor x 0 y -32 len 64\n");
     const std::string alpha = Replace(kBaseRoom, "\"Slide\"", "\"Alpha\"");
     const std::string area3 = Replace(Replace(kBaseRoom, "\"Slide\"", "\"Upper\""), "area 2", "area 3");
     roomc::RoomCompiler one;
@@ -310,6 +310,25 @@ end
         }
         EXPECT_TRUE(found) << "wanted " << c.message << "\n  got " << ::testing::PrintToString(errors);
     }
+    // A trial of area 3 starts the hero at x 288 with his feet at -32.
+    const std::string trial =
+        Replace(Replace(Replace(kBaseRoom, "area 2", "area 3"), "difficulty first", "difficulty secret"),
+                "  ladder in   x 32  y -128 h 128 special entrance\n", "");
+    for (const auto& [floor, good] : std::vector<std::pair<std::string, bool>>{
+             {"floor x 256 y -32 len 64", true},
+             {"floor x 224 y -64 len 64", false},  // above his feet, beside him
+             {"floor x 0 y -32 len 256", false},   // ends where he starts
+             {"floor x 256 y -32 len 64 p 0.5", false}}) {
+        roomc::RoomCompiler compiler;
+        compiler.AddSource("t.rooms", Replace(trial, "# free", floor));
+        EXPECT_EQ(compiler.Check(), good) << floor << ": " << ::testing::PrintToString(Errors(compiler));
+        if (!good) {
+            EXPECT_EQ(Errors(compiler).at(0).rfind(
+                          "t.rooms:1: error: room \"Slide\": the hero starts this trial", 0),
+                      0u);
+        }
+    }
+
     // Rooms still to be written are warnings, not errors.
     roomc::RoomCompiler compiler;
     compiler.AddSource("b.rooms", bedroom);

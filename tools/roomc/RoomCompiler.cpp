@@ -125,6 +125,27 @@ bool IsNormalRoom(const Room& room) {
     return room.area != kFirstArea && room.difficulty != kSecret;
 }
 
+// Where the hero starts in each area's trial, room-local (his feet at y), and so where a surface must
+// lie under him.
+struct TrialStart {
+    double x;
+    double y;
+};
+const std::map<int, TrialStart>& TrialStarts() {
+    static const std::map<int, TrialStart> starts = {
+        {2, {32, -32}},   {3, {288, -32}},  {4, {36, -32}},  {5, {0, -32}},    {6, {64, -32}},
+        {7, {0, -64}},    {8, {80, -32}},   {9, {16, -32}},  {10, {144, -32}}, {11, {0, -32}},
+        {12, {64, -128}}, {13, {288, -32}}, {14, {32, -64}}, {15, {80, -32}},  {16, {112, -32}},
+    };
+    return starts;
+}
+
+bool IsSurface(int kind) {
+    // floors, walls, ledges, springs, switch blocks, breakable and crumbling blocks, linked floors
+    return kind == 5 || kind == 6 || kind == 7 || kind == 10 || kind == 15 || kind == 20 || kind == 22 ||
+           kind == 23;
+}
+
 // An object as the checks see it: where it stands and what may move it.
 struct Placed {
     const Object* object;
@@ -313,6 +334,9 @@ void RoomCompiler::CheckRoom(const Room& room) {
     int entrances = 0;
     int exits = 0;
     bool bedroomFloor = false;
+    const auto trialStart = TrialStarts().find(room.area);
+    const bool isTrial = room.difficulty == kSecret && trialStart != TrialStarts().end();
+    bool trialFloor = false;
     bool slidingLadder = false;
     for (const Placed& p : placed) {
         const Object& o = *p.object;
@@ -382,6 +406,12 @@ void RoomCompiler::CheckRoom(const Room& room) {
             bedroomFloor = true;
         }
 
+        if (isTrial && IsSurface(o.kind) && std::string(p.place) == "single" && o.probability == 1 &&
+            !o.hasOffset && !o.mover && o.y >= trialStart->second.y && o.x < trialStart->second.x + 32 &&
+            o.x + o.width > trialStart->second.x) {
+            trialFloor = true;
+        }
+
         // Bounds at every random extreme.
         if (mover && !mover->oscillates) {
             continue;  // it travels until something blocks it
@@ -438,6 +468,12 @@ void RoomCompiler::CheckRoom(const Room& room) {
                         "the bedroom's intro asks the player to slide a ladder sideways, and "
                         "it has none");
         }
+    }
+
+    if (isTrial && !trialFloor) {
+        Error(file, room.line,
+              named + "the hero starts this trial falling at x " + Num(trialStart->second.x) +
+                  ", feet at y " + Num(trialStart->second.y) + ": a fixed surface must lie under him");
     }
 
     if (room.solutions.empty()) {
