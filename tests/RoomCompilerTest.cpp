@@ -249,6 +249,8 @@ TEST(RoomCompiler, EachBrokenRuleIsReportedAtItsFileAndLine) {
         {"\"Slide\"", "\"Slide", 1, "a quoted name is not closed"},
         {"\"Slide\"", "\"Sl\xc3\xa9\"", 1, "a name is printable ASCII"},
         {"end\n", "", 9, "the file ends inside room \"Slide\""},
+        {"# free", "group drag horizontal {\n    floor x 64 y -300 len 64", 10,
+         "the group is not closed with }"},
         {"# free", "bogus 1", 8, "\"bogus\" is neither a room setting nor an object kind"},
     };
     for (const Case& c : cases) {

@@ -153,6 +153,7 @@ private:
     }
     void Statement(std::vector<Token>& tokens);
     void RoomStatement(std::vector<Token>& tokens);
+    void PickStatement(std::vector<Token>& tokens);
     bool HeaderPairs(const std::vector<Token>& tokens);
     std::optional<Object> ObjectLine(const std::vector<Token>& tokens, size_t first, Place place);
     std::optional<Mover> MoverValues(const std::vector<Token>& tokens, size_t& i);
@@ -222,6 +223,17 @@ void Parser::Statement(std::vector<Token>& tokens) {
             RoomStatement(tokens);
             return;
         case IN_GROUP:
+        case IN_PICK:
+            if (word == "end" || word == "room") {
+                Error(std::string(m_nState == IN_GROUP ? "the group" : "the pick") + " is not closed with }");
+                m_nState = IN_ROOM;
+                RoomStatement(tokens);
+                return;
+            }
+            if (m_nState == IN_PICK) {
+                PickStatement(tokens);
+                return;
+            }
             if (word == "}") {
                 if (tokens.size() > 1) {
                     Error("nothing may follow } on its line");
@@ -231,24 +243,26 @@ void Parser::Statement(std::vector<Token>& tokens) {
                 m_Room.groups.back().members.push_back(std::move(*object));
             }
             return;
-        case IN_PICK:
-            if (word == "}") {
-                if (tokens.size() > 1) {
-                    Error("nothing may follow } on its line");
-                }
-                m_nState = IN_ROOM;
-            } else if (word != "option") {
-                Error("a pick holds option lines: option WEIGHT KIND ...");
-            } else if (std::optional<double> weight = NumberAt(tokens, 1, "option weight")) {
-                if (std::optional<Object> object = ObjectLine(tokens, 2, OPTION)) {
-                    m_Room.picks.back().weights.push_back(*weight);
-                    m_Room.picks.back().options.push_back(std::move(*object));
-                }
-            }
-            return;
         case IN_SOLVE:
             SolveStatement(tokens);
             return;
+    }
+}
+
+void Parser::PickStatement(std::vector<Token>& tokens) {
+    const std::string& word = tokens[0].text;
+    if (word == "}") {
+        if (tokens.size() > 1) {
+            Error("nothing may follow } on its line");
+        }
+        m_nState = IN_ROOM;
+    } else if (word != "option") {
+        Error("a pick holds option lines: option WEIGHT KIND ...");
+    } else if (std::optional<double> weight = NumberAt(tokens, 1, "option weight")) {
+        if (std::optional<Object> object = ObjectLine(tokens, 2, OPTION)) {
+            m_Room.picks.back().weights.push_back(*weight);
+            m_Room.picks.back().options.push_back(std::move(*object));
+        }
     }
 }
 
