@@ -196,3 +196,32 @@ TEST_F(RoomTemplateLoad, EachLoadIsANewRoomOfItsOwnObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Skipping a kind's record whole keeps the records after it in step, whatever its field count.
+TEST_F(RoomTemplateLoad, SkippedRecordsOfEveryFieldCountLeaveTheNextObjectIntact) {
+    const std::vector<std::vector<std::string>> records = {
+        {"21", "64", "-160", "1", "90", "1", "45", "135"},     // limited directional booster
+        {"21", "64", "-160", "1", "90", "0"},                  // unlimited one
+        {"20", "64", "-160"},                                  // breakable block: no fields of its own
+        {"23", "64", "-160", "64", "32", "4", "0", "1", "0"},  // linked floor, with a length draw when loaded
+        {"15", "64", "-160", "1", "1"},                        // switch block
+        {"13", "64", "-160", "2", "1", "0"},                   // roller ball
+        {"8", "64", "-256", "64", "32", "4", "1", "1"},        // ladder
+    };
+    for (const std::vector<std::string>& record : records) {
+        auto roomTemplate = Template(Join({{"0", "0", "2", "0"},
+                                           record,
+                                           {"1", "16", "0", "1", "0"},
+                                           {"1"},
+                                           Floor(96, -224),
+                                           {"0", "1", "0"}}));
+        const std::unique_ptr<Room> room = Load(*roomTemplate, 5);
+        ASSERT_EQ(room->GetLevelObjects().size(), 1u) << record[0];
+        EXPECT_EQ(room->GetLevelObjects()[0]->_m_nType, LevelObject::FLOOR) << record[0];
+        EXPECT_EQ(room->GetLevelObjects()[0]->GetPos(), (Vec2D{96, kBottom - 224})) << record[0];
+    }
+}
+
+}  // namespace
