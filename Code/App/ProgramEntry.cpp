@@ -10,6 +10,7 @@
 #include "Code/App/InputScript.h"
 #include "Code/App/Scenes.h"
 #include "Code/App/StateDump.h"
+#include "Code/Managers/RoomManager.h"
 #include "Code/Platform/Platform.h"
 #include "Main.h"
 
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
     {
         Main game(*platform, Main::Options{cl->seed});
         game.StartUp();
+        if (!RoomManager::Instance->GetRoomsFileError().empty()) {
+            return 1;  // a game without its rooms cannot be played; LoadRooms has said why
+        }
         if (!cl->scene.empty()) {
             StartScene(cl->scene);
         }

@@ -4,20 +4,11 @@
 
 #include <vector>
 
+#include "Code/LevelLoading/RoomTemplate.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/LevelObjects/LevelObjectHandle.h"
 
 class Corridor;  // Code/LevelLoading/Corridor.h
-
-class RoomTemplate {
-public:
-    enum RoomDifficulty : int { FIRST = 1, INTRO = 2, NORMAL = 3, ADVANCED = 4, SECRET = 5 };
-    enum RoomDirection : int { ANY = 1, DONT_KNOW = 2, RIGHT = 3, LEFT = 4 };
-
-    int _m_nArea = 0;
-    int _m_nDifficulty = NORMAL;
-    bool _m_bUseHiResPhysicss = false;  // spelt so: the template asks for physics sub-steps
-};
 
 // What rooms and corridors share as holders of level objects.
 class LevelObjectHolder {

@@ -112,6 +112,8 @@ public:
     static std::string GetBackgroundAreaTexturePrefix(int backgroundKind);
     // "UNKNOWN" for a value that names no kind.
     static const char* GetTypeName(int type);
+    // True for the kinds a room record can make.
+    static bool HasObjectRecord(int type);
 
     // The result of a blocked-movement query: how far the object may go and what cut it last.
     struct AllowedMovement {

@@ -145,6 +145,11 @@ const char* LevelObject::GetTypeName(int type) {
     return row ? row->sName : "UNKNOWN";
 }
 
+bool LevelObject::HasObjectRecord(int type) {
+    const KindRow* row = FindKind(type);
+    return row && row->pReadRecord;
+}
+
 int LevelObject::GetObjectTypeInteractionPriority(int type) {
     const KindRow* row = FindKind(type);
     return row ? row->nInteractionPriority : 0;

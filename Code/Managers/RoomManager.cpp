@@ -1,9 +1,8 @@
 #include "Code/Managers/RoomManager.h"
 
+#include "Code/LevelLoading/Corridor.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/LevelObject.h"
-
-void RoomManager::LoadRooms() {}
 
 void RoomManager::LoadTestRoom() {}
 

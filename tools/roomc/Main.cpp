@@ -1,0 +1,96 @@
+// roomc: compiles room sources into the game's rooms file, or one room into a test room file.
+//
+//   roomc --out Rooms/rooms.dat SOURCE...
+//   roomc --single NAME --out Rooms/test.room SOURCE...
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/roomc/RoomCompiler.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: roomc [--single NAME] --out FILE SOURCE...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out;
+    std::string single;
+    std::vector<std::string> sources;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--out" || arg == "--single") && i + 1 < argc) {
+            (arg == "--out" ? out : single) = argv[++i];
+        } else if (arg.rfind("--", 0) == 0) {
+            return Usage();
+        } else {
+            sources.push_back(arg);
+        }
+    }
+    if (out.empty() || sources.empty()) {
+        return Usage();
+    }
+
+    roomc::RoomCompiler compiler;
+    for (const std::string& source : sources) {
+        std::ifstream in(source, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "%s: error: cannot be read\n", source.c_str());
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        compiler.AddSource(source, text.str());
+    }
+    if (!compiler.HasErrors()) {
+        compiler.Check();
+    }
+    std::string bytes;
+    if (!compiler.HasErrors()) {
+        if (single.empty()) {
+            bytes = compiler.EmitRoomsFile();
+        } else if (std::optional<std::string> room = compiler.EmitTestRoom(single)) {
+            bytes = *room;
+        } else {
+            std::fprintf(stderr, "roomc: error: no room is named \"%s\"\n", single.c_str());
+            return 1;
+        }
+        compiler.VerifyReadBack(bytes, out);
+    }
+    for (const roomc::Diagnostic& diagnostic : compiler.GetDiagnostics()) {
+        std::fprintf(stderr, "%s\n", diagnostic.ToString().c_str());
+    }
+    if (compiler.HasErrors()) {
+        return 1;
+    }
+
+    std::error_code ec;
+    const std::filesystem::path path(out);
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    // Written whole under another name first, so a failed write never leaves half a rooms file.
+    const std::string temporary = out + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << bytes;
+        if (!file.flush()) {
+            std::fprintf(stderr, "%s: error: cannot be written\n", out.c_str());
+            return 1;
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: error: cannot be written (%s)\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
+    return 0;
+}
