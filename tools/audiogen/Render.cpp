@@ -61,7 +61,7 @@ std::vector<float> RenderLoop(const Song& song, const std::string& soundFont) {
                                                                             delete_fluid_settings);
     fluid_settings_setnum(settings.get(), "synth.sample-rate", kMusicRate);
     fluid_settings_setint(settings.get(), "synth.cpu-cores", 1);
-    fluid_settings_setint(settings.get(), "synth.polyphony", 256);
+    fluid_settings_setint(settings.get(), "synth.polyphony", 64);
     fluid_settings_setint(settings.get(), "synth.reverb.active", 1);
     fluid_settings_setint(settings.get(), "synth.chorus.active", 1);
     fluid_settings_setnum(settings.get(), "synth.reverb.room-size", 0.7);
