@@ -54,23 +54,22 @@ TEST(MidiWriter, VariableLengthQuantities) {
 
 TEST(MidiWriter, TinyScoreBytes) {
     std::vector<MidiEvent> events = {
-        {200, MidiEvent::NOTE_ON, 9, 36, 90},
-        {200, MidiEvent::NOTE_OFF, 1, 60, 0},
-        {0, MidiEvent::NOTE_ON, 1, 60, 100},
-        {0, MidiEvent::PROGRAM, 1, 24, 0},
+        {200, MidiEvent::NOTE_ON, 9, 36, 90}, {200, MidiEvent::NOTE_OFF, 1, 60, 0},
+        {0, MidiEvent::NOTE_ON, 1, 60, 100},  {0, MidiEvent::PROGRAM, 1, 24, 0},
         {0, MidiEvent::TEMPO, 0, 500000, 0},
     };
     audiogen::SortEvents(events);
     const std::vector<uint8_t> bytes = audiogen::WriteStandardMidiFile(events, 96, 200 + 0x4000);
     const std::vector<uint8_t> expected = {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,  // format 0, one track, 96 ticks a quarter
-        'M', 'T', 'r', 'k', 0, 0, 0, 29,                     //
-        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,            // tempo first: 500000 us a quarter
-        0x00, 0xC1, 24,                                      // the program before the note
-        0x00, 0x91, 60, 100,                                 //
-        0x81, 0x48, 0x81, 60, 0x40,                          // 200 ticks on: the release before...
-        0x00, 0x99, 36, 90,                                  // ...the drum struck at the same tick
-        0x81, 0x80, 0x00, 0xFF, 0x2F, 0x00,                  // the end of the track 0x4000 later
+        'M',  'T',  'h',  'd',  0,    0,    0,    6,
+        0,    0,    0,    1,    0,    96,              // format 0, one track, 96 ticks a quarter
+        'M',  'T',  'r',  'k',  0,    0,    0,    29,  //
+        0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,      // tempo first: 500000 us a quarter
+        0x00, 0xC1, 24,                                // the program before the note
+        0x00, 0x91, 60,   100,                         //
+        0x81, 0x48, 0x81, 60,   0x40,                  // 200 ticks on: the release before...
+        0x00, 0x99, 36,   90,                          // ...the drum struck at the same tick
+        0x81, 0x80, 0x00, 0xFF, 0x2F, 0x00,            // the end of the track 0x4000 later
     };
     EXPECT_EQ(bytes, expected);
 }
@@ -195,7 +194,8 @@ TEST_F(SongsTest, TheMidiFileHoldsEveryNote) {
             audiogen::WriteStandardMidiFile(s.Events(), Song::kTicksPerQuarter, s.LengthTicks());
         // Every note as an on and an off of three bytes each after its delta, the track closed.
         EXPECT_GT(bytes.size(), s.notes.size() * 2 * 4) << s.name;
-        EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 3, bytes.end()), (std::vector<uint8_t>{0xFF, 0x2F, 0x00}));
+        EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 3, bytes.end()),
+                  (std::vector<uint8_t>{0xFF, 0x2F, 0x00}));
         const uint32_t trackLength = uint32_t(bytes[18]) << 24 | uint32_t(bytes[19]) << 16 |
                                      uint32_t(bytes[20]) << 8 | uint32_t(bytes[21]);
         EXPECT_EQ(trackLength, bytes.size() - 22) << s.name;
@@ -219,9 +219,9 @@ private:
 std::vector<Effect>* EffectsTest::effects_ = nullptr;
 
 const std::vector<std::pair<std::string, double>> kEffectLengths = {
-    {"Spring", 0.7},          {"Alarm", 2.25},      {"FloorCrumble", 1.2},    {"BlockBreak", 0.6},
-    {"BlockHit", 0.25},       {"LadderSnap", 0.15}, {"BallBounce", 0.3},      {"Teleport", 1.2},
-    {"Switch", 0.12},         {"NightmareDestroy", 1.3}, {"DirectionalBooster", 0.6},
+    {"Spring", 0.7},    {"Alarm", 2.25},           {"FloorCrumble", 1.2},       {"BlockBreak", 0.6},
+    {"BlockHit", 0.25}, {"LadderSnap", 0.15},      {"BallBounce", 0.3},         {"Teleport", 1.2},
+    {"Switch", 0.12},   {"NightmareDestroy", 1.3}, {"DirectionalBooster", 0.6},
 };
 
 TEST_F(EffectsTest, ElevenEffectsOfTheirLengthsPeakingBelowFullScale) {
@@ -268,7 +268,8 @@ TEST_F(EffectsTest, NoTwoEffectsAlike) {
                 aa += double(a[k]) * a[k];
                 bb += double(b[k]) * b[k];
             }
-            EXPECT_LE(std::fabs(ab) / std::sqrt(aa * bb), 0.8) << Effects()[i].name << " and " << Effects()[j].name;
+            EXPECT_LE(std::fabs(ab) / std::sqrt(aa * bb), 0.8)
+                << Effects()[i].name << " and " << Effects()[j].name;
         }
     }
 }

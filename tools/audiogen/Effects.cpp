@@ -215,7 +215,8 @@ std::vector<float> BallBounce() {
     return Render(0.3, [&](double t) {
         phase += 2 * kPi * (240 + 380 * Decay(t, 0.025)) / kRate;
         const double tone = std::sin(phase) + 0.2 * std::sin(2 * phase);
-        return Attack(t, 0.002) * Decay(t, 0.07) * tone + 0.3 * tap.Step(noise.Next(), 3000) * Decay(t, 0.004);
+        return Attack(t, 0.002) * Decay(t, 0.07) * tone +
+               0.3 * tap.Step(noise.Next(), 3000) * Decay(t, 0.004);
     });
 }
 

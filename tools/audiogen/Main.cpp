@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
             }
             WriteFile(fs::path(out) / "Music" / (songs[i].name + ".ogg"), encoded[i]);
             if (!midiDir.empty()) {
-                WriteFile(fs::path(midiDir) / (songs[i].name + ".mid"),
-                          WriteStandardMidiFile(songs[i].Events(), Song::kTicksPerQuarter, songs[i].LengthTicks()));
+                WriteFile(
+                    fs::path(midiDir) / (songs[i].name + ".mid"),
+                    WriteStandardMidiFile(songs[i].Events(), Song::kTicksPerQuarter, songs[i].LengthTicks()));
             }
         }
         const double seconds =

@@ -51,7 +51,8 @@ std::vector<uint8_t> WriteStandardMidiFile(const std::vector<MidiEvent>& events,
         const uint8_t ch = uint8_t(e.channel & 0x0F);
         switch (e.kind) {
             case MidiEvent::TEMPO:
-                track.insert(track.end(), {0xFF, 0x51, 0x03, uint8_t(e.a >> 16), uint8_t(e.a >> 8), uint8_t(e.a)});
+                track.insert(track.end(),
+                             {0xFF, 0x51, 0x03, uint8_t(e.a >> 16), uint8_t(e.a >> 8), uint8_t(e.a)});
                 break;
             case MidiEvent::PROGRAM:
                 track.insert(track.end(), {uint8_t(0xC0 | ch), uint8_t(e.a & 0x7F)});

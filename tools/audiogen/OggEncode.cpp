@@ -18,7 +18,8 @@ void AppendPage(std::vector<uint8_t>& out, const ogg_page& page) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& samples, int channels, int rate, float quality) {
+std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& samples, int channels, int rate,
+                                     float quality) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {

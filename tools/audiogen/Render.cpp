@@ -135,7 +135,8 @@ void NormalizeMusic(std::vector<float>& stereo) {
         return;
     }
     const double rms = std::sqrt(sum / double(stereo.size()));
-    const double gain = std::min(std::pow(10.0, kMusicRmsDb / 20) / rms, std::pow(10.0, kMusicPeakDb / 20) / peak);
+    const double gain =
+        std::min(std::pow(10.0, kMusicRmsDb / 20) / rms, std::pow(10.0, kMusicPeakDb / 20) / peak);
     for (float& v : stereo) {
         v = float(v * gain);
     }

@@ -107,7 +107,7 @@ struct Style {
         drumKit = 0;
     int melodyVelocity = 0, arpeggioVelocity = 0, padVelocity = 0, bassVelocity = 0, drumVelocity = 0;
     int arpeggioLow = 0, padLow = 0, bassLow = 0;
-    int arpeggioStep = 2;  // in sixteenths
+    int arpeggioStep = 2;       // in sixteenths
     std::vector<int> arpeggio;  // indices into the chord's tones over two octaves, one a step
     std::vector<BassHit> bass;
     std::vector<DrumLine> lightDrums, fullDrums;
@@ -134,9 +134,9 @@ public:
             song_.setup.push_back({0, kind, channel, a, b});
         };
         setup(MidiEvent::TEMPO, 0, int(60000000.0 / s_.bpm + 0.5), 0);
-        const int programs[][2] = {{kMelody, s_.melodyProgram},     {kArpeggio, s_.arpeggioProgram},
-                                   {kPad, s_.padProgram},           {kBass, s_.bassProgram},
-                                   {kDouble, s_.doubleProgram},     {kDrums, s_.drumKit}};
+        const int programs[][2] = {{kMelody, s_.melodyProgram}, {kArpeggio, s_.arpeggioProgram},
+                                   {kPad, s_.padProgram},       {kBass, s_.bassProgram},
+                                   {kDouble, s_.doubleProgram}, {kDrums, s_.drumKit}};
         for (const auto& [channel, program] : programs) {
             setup(MidiEvent::PROGRAM, channel, program, 0);
             setup(MidiEvent::CONTROL, channel, 91, channel == kDrums ? 40 : 70);  // reverb send
@@ -180,7 +180,9 @@ private:
         bar_ += int(bars.size());
     }
 
-    uint32_t At(int bar, int step) const { return uint32_t(bar) * Song::kTicksPerBar + uint32_t(step) * kStep; }
+    uint32_t At(int bar, int step) const {
+        return uint32_t(bar) * Song::kTicksPerBar + uint32_t(step) * kStep;
+    }
 
     void AddHarmony(const Chord& c, int bar, int fromStep, int toStep) {
         // The pad holds the chord, close voiced from its root.
@@ -324,7 +326,8 @@ Style Title() {
     s.tonic = 65;  // F
     s.melodyProgram = MUSIC_BOX, s.arpeggioProgram = HARP, s.padProgram = WARM_PAD,
     s.bassProgram = FRETLESS_BASS, s.doubleProgram = CELESTA, s.drumKit = kStandardKit;
-    s.melodyVelocity = 88, s.arpeggioVelocity = 52, s.padVelocity = 58, s.bassVelocity = 58, s.drumVelocity = 55;
+    s.melodyVelocity = 88, s.arpeggioVelocity = 52, s.padVelocity = 58, s.bassVelocity = 58,
+    s.drumVelocity = 55;
     s.arpeggioLow = 53, s.padLow = 53, s.bassLow = 36;
     s.arpeggioStep = 2;
     s.arpeggio = {0, 1, 2, 3, 4, 3, 2, 1};
@@ -351,15 +354,18 @@ Style Movement1() {
     s.tonic = 74;  // D
     s.melodyProgram = FLUTE, s.arpeggioProgram = NYLON_GUITAR, s.padProgram = SLOW_STRINGS,
     s.bassProgram = ACOUSTIC_BASS, s.doubleProgram = CELESTA, s.drumKit = kBrushKit;
-    s.melodyVelocity = 84, s.arpeggioVelocity = 66, s.padVelocity = 44, s.bassVelocity = 72, s.drumVelocity = 70;
+    s.melodyVelocity = 84, s.arpeggioVelocity = 66, s.padVelocity = 44, s.bassVelocity = 72,
+    s.drumVelocity = 70;
     s.arpeggioLow = 50, s.padLow = 57, s.bassLow = 38;
     s.arpeggioStep = 2;
     s.arpeggio = {0, 2, 1, 2, 3, 2, 1, 2};
     s.bass = {{0, 8, 0}, {8, 6, 1}, {14, 2, 0}};
-    s.lightDrums = {{KICK, "x.......x.x....."}, {SIDE_STICK, "....o.......o..."}, {SHAKER, "o.o.o.o.o.o.o.o."}};
+    s.lightDrums = {
+        {KICK, "x.......x.x....."}, {SIDE_STICK, "....o.......o..."}, {SHAKER, "o.o.o.o.o.o.o.o."}};
     s.fullDrums = {{KICK, "x.......x.x....."}, {SNARE, "....x.......x..."}, {SHAKER, "o.x.o.x.o.x.o.x."}};
-    const std::string a = "3:4 5:4 1':6 7:2 | 7:4 5:4 3:8 | 4:4 6:4 1':4 2':4 | 1':8 b6:8 |"
-                          "5:4 3:4 2:4 1:4 | 6,:4 1:4 3:8 |";
+    const std::string a =
+        "3:4 5:4 1':6 7:2 | 7:4 5:4 3:8 | 4:4 6:4 1':4 2':4 | 1':8 b6:8 |"
+        "5:4 3:4 2:4 1:4 | 6,:4 1:4 3:8 |";
     s.parts = {
         {"A", "1 3 4 4m 1 6 2 5", a + "2:4 4:4 6:4 5:4 | 5:12 r:4", 1, false},
         {"B", "6 3 4 1 2 4 5s 5",
@@ -379,18 +385,24 @@ Style Movement2() {
     s.tonic = 70;  // B flat
     s.melodyProgram = CLARINET, s.arpeggioProgram = ELECTRIC_PIANO, s.padProgram = STRINGS,
     s.bassProgram = FINGERED_BASS, s.doubleProgram = VIBRAPHONE, s.drumKit = kRoomKit;
-    s.melodyVelocity = 86, s.arpeggioVelocity = 64, s.padVelocity = 46, s.bassVelocity = 80, s.drumVelocity = 72;
+    s.melodyVelocity = 86, s.arpeggioVelocity = 64, s.padVelocity = 46, s.bassVelocity = 80,
+    s.drumVelocity = 72;
     s.arpeggioLow = 58, s.padLow = 53, s.bassLow = 34;
     s.arpeggioStep = 2;
     s.arpeggio = {0, 2, 3, 1, 2, 4, 3, 2};
     s.bass = {{0, 6, 0}, {6, 2, 0}, {8, 4, 1}, {12, 2, 2}, {14, 2, 1}};
-    s.lightDrums = {{KICK, "x.....x...x....."}, {SIDE_STICK, "....x.......x..."}, {CLOSED_HAT, "x.o.x.o.x.o.x.o."}};
-    s.fullDrums = {{KICK, "x.....x...x....."}, {SNARE, "....x.......x..."}, {CLOSED_HAT, "x.o.x.o.x.o.x.o."},
+    s.lightDrums = {
+        {KICK, "x.....x...x....."}, {SIDE_STICK, "....x.......x..."}, {CLOSED_HAT, "x.o.x.o.x.o.x.o."}};
+    s.fullDrums = {{KICK, "x.....x...x....."},
+                   {SNARE, "....x.......x..."},
+                   {CLOSED_HAT, "x.o.x.o.x.o.x.o."},
                    {OPEN_HAT, "..............o."}};
-    const std::string a = "1:2 3:2 5:4 6:2 5:2 3:4 | 3:4 2:2 1:2 6,:8 | 2:2 4:2 5:4 4:2 2:2 7,:4 | 5,:4 7,:4 2:8 |"
-                          "1:2 3:2 5:4 1':4 7:2 6:2 | 6:6 5:2 3:8 | 4:2 5:2 6:4 1':4 6:4 | 5:12 r:4";
-    const std::string b = "6:4 1':4 2':2 1':2 6:4 | 7:4 2':4 5:8 | 3':4 2':2 1':2 7:4 6:4 | 6:8 r:4 5:4 |"
-                          "4:4 6:4 1':4 2':4 | 2':6 1':2 7:8 | b7:4 1':4 2':4 4':4 | 2':8 7:8";
+    const std::string a =
+        "1:2 3:2 5:4 6:2 5:2 3:4 | 3:4 2:2 1:2 6,:8 | 2:2 4:2 5:4 4:2 2:2 7,:4 | 5,:4 7,:4 2:8 |"
+        "1:2 3:2 5:4 1':4 7:2 6:2 | 6:6 5:2 3:8 | 4:2 5:2 6:4 1':4 6:4 | 5:12 r:4";
+    const std::string b =
+        "6:4 1':4 2':2 1':2 6:4 | 7:4 2':4 5:8 | 3':4 2':2 1':2 7:4 6:4 | 6:8 r:4 5:4 |"
+        "4:4 6:4 1':4 2':4 | 2':6 1':2 7:8 | b7:4 1':4 2':4 4':4 | 2':8 7:8";
     s.parts = {
         {"A", "1 6 2 5 1 6 4 5", a, 1, false},
         {"A2", "1 6 2 5 1 6 4 5", a, 2, true},
@@ -408,7 +420,8 @@ Style Movement3() {
     s.tonic = 76;  // E
     s.melodyProgram = PAN_FLUTE, s.arpeggioProgram = HARP, s.padProgram = CHOIR,
     s.bassProgram = FRETLESS_BASS, s.doubleProgram = CELESTA, s.drumKit = kStandardKit;
-    s.melodyVelocity = 90, s.arpeggioVelocity = 60, s.padVelocity = 50, s.bassVelocity = 82, s.drumVelocity = 74;
+    s.melodyVelocity = 90, s.arpeggioVelocity = 60, s.padVelocity = 50, s.bassVelocity = 82,
+    s.drumVelocity = 74;
     s.arpeggioLow = 52, s.padLow = 56, s.bassLow = 28;
     s.arpeggioStep = 1;
     s.arpeggio = {0, 1, 2, 3, 4, 5, 4, 3, 2, 1, 2, 3, 4, 3, 2, 1};
@@ -417,18 +430,23 @@ Style Movement3() {
     s.fullDrums = {{KICK, "x.....x.x.....x."},
                    {SNARE, "....x.......x..."},
                    {CLOSED_HAT, "xoxoxoxoxoxoxoxo"},
-                   {CRASH, "x..............................................................................................................................."}};
-    const std::string a1 = "5:2 3:2 5:2 1':4 7:2 1':4 | 2':6 1':2 7:8 | 6:2 7:2 1':4 3':4 1':4 | 6:8 1':4 6:4 |"
-                           "5:2 3:2 5:2 1':4 2':2 3':4 | 2':4 7:4 5:8 |";
+                   {CRASH,
+                    "x......................................................................................."
+                    "........................................"}};
+    const std::string a1 =
+        "5:2 3:2 5:2 1':4 7:2 1':4 | 2':6 1':2 7:8 | 6:2 7:2 1':4 3':4 1':4 | 6:8 1':4 6:4 |"
+        "5:2 3:2 5:2 1':4 2':2 3':4 | 2':4 7:4 5:8 |";
     const std::string a = a1 + "4:2 6:2 1':4 6:2 1':2 2':4 | 2':12 r:4";
-    const std::string b = "3':6 2':2 1':4 6:4 | 1':4 6:4 4:8 | 5:2 6:2 5:2 3:2 5:8 | 7:4 2':4 4':8 |"
-                          "3':4 2':2 1':2 7:4 6:4 | 1':6 6:2 4:8 | 2:2 4:2 6:4 1':4 6:4 | 7:8 2':8";
+    const std::string b =
+        "3':6 2':2 1':4 6:4 | 1':4 6:4 4:8 | 5:2 6:2 5:2 3:2 5:8 | 7:4 2':4 4':8 |"
+        "3':4 2':2 1':2 7:4 6:4 | 1':6 6:2 4:8 | 2:2 4:2 6:4 1':4 6:4 | 7:8 2':8";
     s.parts = {
         {"A", "1 5 6 4 1 5 4 5", a, 2, false},
         {"B", "6 4 1 5 6 4 2 5", b, 2, false},
         {"A2", "1 5 6 4 1 5 4 5", a, 2, true},
         {"B2", "6 4 1 5 6 4 2 5", b, 2, true},
-        {"C", "4 b7 1 1 4 b7 5s 5", "1':16 | 2':16 | 3':8 5:8 | 1':16 | 1':8 6:8 | 2':16 | 1':16 | 7:8 2':8", 1, false},
+        {"C", "4 b7 1 1 4 b7 5s 5", "1':16 | 2':16 | 3':8 5:8 | 1':16 | 1':8 6:8 | 2':16 | 1':16 | 7:8 2':8",
+         1, false},
     };
     return s;
 }
