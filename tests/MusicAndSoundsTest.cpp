@@ -361,7 +361,8 @@ TEST(BuiltAudio, TracksAsLongAsTheirScoresAndEquallyLoud) {
         const Decoded d = Decode(Resource("Music/" + s.name + ".ogg"));
         ASSERT_TRUE(d.ok) << s.name;
         const double frames = double(d.samples.size()) / 2;
-        EXPECT_NEAR(frames, s.Seconds() * 44100, 1.0) << s.name;
+        // Within one of the synthesizer's 64-sample blocks, to which the loops are rounded.
+        EXPECT_NEAR(frames, s.Seconds() * 44100, 64.0) << s.name;
         const double rms = Measure(d).rmsDb;
         quietest = std::min(quietest, rms);
         loudest = std::max(loudest, rms);

@@ -15,6 +15,7 @@ namespace {
 // last notes to ring out.
 constexpr double kLeadInSeconds = 6.0;
 constexpr int kChunk = 4096;
+constexpr int64_t kSynthBlock = 64;  // FluidSynth's block, in samples
 
 struct Timed {
     int64_t sample;
@@ -54,6 +55,61 @@ uint32_t LeadInStart(const Song& song) {
     return uint32_t(bar) * Song::kTicksPerBar;
 }
 
+// Jezar's Freeverb: eight damped combs and four allpasses a side, the right side's a little longer
+// for width. It never changes over time, so a loop played through it twice rings the same at
+// both ends of the second pass.
+class Reverb {
+public:
+    static constexpr double kRoomSize = 0.75, kDamping = 0.35, kWet = 0.3;
+
+    Reverb() {
+        const int combs[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+        const int allpasses[] = {556, 441, 341, 225};
+        constexpr int kSpread = 23;
+        for (int side = 0; side < 2; ++side) {
+            for (int n : combs) {
+                combs_[side].push_back({std::vector<double>(size_t(n + side * kSpread)), 0, 0});
+            }
+            for (int n : allpasses) {
+                allpasses_[side].push_back({std::vector<double>(size_t(n + side * kSpread)), 0, 0});
+            }
+        }
+    }
+
+    void Process(std::vector<float>& left, std::vector<float>& right) {
+        constexpr double kFeedback = kRoomSize * 0.28 + 0.7, kDamp = kDamping * 0.4, kInputGain = 0.015;
+        for (size_t i = 0; i < left.size(); ++i) {
+            const double in = (double(left[i]) + right[i]) * kInputGain;
+            double out[2] = {0, 0};
+            for (int side = 0; side < 2; ++side) {
+                for (Line& c : combs_[side]) {
+                    const double y = c.buffer[c.at];
+                    c.store = y * (1 - kDamp) + c.store * kDamp;
+                    c.buffer[c.at] = in + c.store * kFeedback;
+                    c.at = c.at + 1 == c.buffer.size() ? 0 : c.at + 1;
+                    out[side] += y;
+                }
+                for (Line& a : allpasses_[side]) {
+                    const double y = a.buffer[a.at];
+                    a.buffer[a.at] = out[side] + y * 0.5;
+                    a.at = a.at + 1 == a.buffer.size() ? 0 : a.at + 1;
+                    out[side] = y - out[side];
+                }
+            }
+            left[i] += float(kWet * out[0]);
+            right[i] += float(kWet * out[1]);
+        }
+    }
+
+private:
+    struct Line {
+        std::vector<double> buffer;
+        size_t at;
+        double store;  // the comb's damping filter
+    };
+    std::vector<Line> combs_[2], allpasses_[2];
+};
+
 }  // namespace
 
 std::vector<float> RenderLoop(const Song& song, const std::string& soundFont) {
@@ -62,11 +118,10 @@ std::vector<float> RenderLoop(const Song& song, const std::string& soundFont) {
     fluid_settings_setnum(settings.get(), "synth.sample-rate", kMusicRate);
     fluid_settings_setint(settings.get(), "synth.cpu-cores", 1);
     fluid_settings_setint(settings.get(), "synth.polyphony", 64);
-    fluid_settings_setint(settings.get(), "synth.reverb.active", 1);
-    fluid_settings_setint(settings.get(), "synth.chorus.active", 1);
-    fluid_settings_setnum(settings.get(), "synth.reverb.room-size", 0.7);
-    fluid_settings_setnum(settings.get(), "synth.reverb.width", 0.9);
-    fluid_settings_setnum(settings.get(), "synth.reverb.level", 0.8);
+    // FluidSynth's reverb and chorus sweep their delays on clocks of their own, so the end of a pass
+    // never quite meets its start again; the room comes from Reverb instead.
+    fluid_settings_setint(settings.get(), "synth.reverb.active", 0);
+    fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
     fluid_settings_setnum(settings.get(), "synth.gain", 0.3);
     std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t*)> synth(new_fluid_synth(settings.get()),
                                                                    delete_fluid_synth);
@@ -74,12 +129,17 @@ std::vector<float> RenderLoop(const Song& song, const std::string& soundFont) {
         throw std::runtime_error("fluidsynth: cannot load the SoundFont " + soundFont);
     }
 
-    const double samplesPerTick = song.SecondsPerTick() * kMusicRate;
-    auto at = [&](int64_t tick) { return int64_t(std::llround(double(tick) * samplesPerTick)); };
+    // FluidSynth takes in events only where one of its blocks begins. A loop a whole number of
+    // blocks long puts every note of the lead-in and of the kept pass at the same place in its
+    // block, so the ringing carried into the start matches the end exactly; the tempo moves by
+    // less than a block over the whole track for it.
     const uint32_t length = song.LengthTicks();
+    const int64_t loopSamples =
+        std::llround(double(length) * song.SecondsPerTick() * kMusicRate / kSynthBlock) * kSynthBlock;
+    const double samplesPerTick = double(loopSamples) / double(length);
+    auto at = [&](int64_t tick) { return int64_t(std::llround(double(tick) * samplesPerTick)); };
     const uint32_t leadIn = LeadInStart(song);
-    const int64_t loopStart = at(length) - at(leadIn);
-    const int64_t loopSamples = at(length);
+    const int64_t loopStart = loopSamples - at(leadIn);
 
     std::vector<Timed> schedule;
     for (const MidiEvent& e : song.Events()) {
@@ -116,6 +176,8 @@ std::vector<float> RenderLoop(const Song& song, const std::string& soundFont) {
                                 int(done), 1);
         done = until;
     }
+
+    Reverb().Process(left, right);
 
     std::vector<float> stereo(size_t(loopSamples) * 2);
     for (int64_t i = 0; i < loopSamples; ++i) {
