@@ -236,7 +236,7 @@ std::vector<float> Teleport() {
             x += std::sin(phases[i]) * tremble / (1 + 0.3 * i);
         }
         const double envelope = Attack(t, 0.15) * (t < 0.6 ? 1 : Decay(t - 0.6, 0.2));
-        return envelope * (0.5 * x + 0.8 * air.Step(noise.Next(), 1500 + 3000 * t));
+        return envelope * (0.5 * x + 0.2 * air.Step(noise.Next(), 1500 + 3000 * t));
     });
 }
 
