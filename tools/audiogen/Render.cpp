@@ -148,11 +148,11 @@ std::vector<float> RenderLoop(const Song& song, const std::string& soundFont) {
             schedule.push_back({0, e});
             continue;
         }
-        // The lead-in: the notes struck from its start on, released wherever they end.
-        if (e.kind == MidiEvent::NOTE_OFF || e.tick >= leadIn) {
-            if (e.kind == MidiEvent::NOTE_ON || e.tick > leadIn) {
-                schedule.push_back({at(e.tick) - at(leadIn), e});
-            }
+        // The lead-in: the notes struck from its start on, released wherever they end. No note is
+        // held across its start, so a release after it belongs to one of them.
+        const bool inLeadIn = e.kind == MidiEvent::NOTE_ON ? e.tick >= leadIn : e.tick > leadIn;
+        if (inLeadIn) {
+            schedule.push_back({at(e.tick) - at(leadIn), e});
         }
         schedule.push_back({at(e.tick) + loopStart, e});
     }
