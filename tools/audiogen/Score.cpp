@@ -139,7 +139,8 @@ public:
                                    {kDouble, s_.doubleProgram}, {kDrums, s_.drumKit}};
         for (const auto& [channel, program] : programs) {
             setup(MidiEvent::PROGRAM, channel, program, 0);
-            setup(MidiEvent::CONTROL, channel, 91, channel == kDrums ? 40 : 70);  // reverb send
+            // The reverb send, for whoever plays the MIDI files; our renderer puts the whole mix in one room.
+            setup(MidiEvent::CONTROL, channel, 91, channel == kDrums ? 40 : 70);
         }
         // A little spread so the parts sit apart: melody centred, harmony and pad to either side.
         setup(MidiEvent::CONTROL, kArpeggio, 10, 44);
