@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  nlohmann-json3-dev libvorbis-dev
+  nlohmann-json3-dev libvorbis-dev libfluidsynth-dev fluid-soundfont-gm
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev clang-format clang-tidy
   fonts-comic-neue fonts-lato fonts-dejavu-core
