@@ -285,13 +285,15 @@ TEST_F(RoomSelection, ANewGameStartsWithFullPoolsAndTheFullListsNeverChange) {
 // An area without rooms to give must answer nothing, never read an empty list: the climb then runs out
 // of rooms instead of loading a template that is not there.
 TEST_F(RoomSelection, AreasWithNothingToGiveAnswerNothing) {
-    Add({"rare only", R, RoomTemplate::ADVANCED}, 3);
+    Add({"uncommon", U, RoomTemplate::NORMAL}, 3);
+    Add({"rare", R, RoomTemplate::ADVANCED}, 3);
     Add({"common", C, RoomTemplate::FIRST}, 4);
     rooms_->InitAvailableRooms();
     // The fallback of an area without COMMON rooms takes from its others.
-    EXPECT_EQ(Draw({GSM::INTRO, 0, 1, 1, "rare only", false, true}, 3), "rare only");
+    EXPECT_EQ(Draw({GSM::INTRO, 0, 2, 2, "rare", false, true}, 3), "rare");
+    EXPECT_EQ(Draw({GSM::INTRO, 0, 1, 2, "uncommon", false, true}, 3), "uncommon");
     EXPECT_EQ(Draw({GSM::NORMAL, R, 0, 0, ""}, 3), "");  // ADVANCED is not open yet
-    EXPECT_EQ(Draw({GSM::ADVANCED, R, 1, 1, "rare only"}, 3), "rare only");
+    EXPECT_EQ(Draw({GSM::ADVANCED, R, 1, 1, "rare"}, 3), "rare");
     const struct {
         int area;
         bool commonFallback;
