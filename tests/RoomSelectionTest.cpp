@@ -20,7 +20,7 @@ namespace {
 constexpr int kArea = 2;
 using GSM = GameStateManager;
 
-struct RoomSpec {
+struct RoomEntry {
     const char* name;
     int frequency;
     int difficulty;
@@ -48,23 +48,23 @@ protected:
         state_->m_mRoomMedals.clear();
     }
 
-    RoomTemplate* Add(const RoomSpec& spec, int area = kArea) {
+    RoomTemplate* Add(const RoomEntry& entry, int area = kArea) {
         auto roomTemplate = std::make_unique<RoomTemplate>();
-        roomTemplate->_m_sName = roomTemplate->_m_sInternalName = spec.name;
+        roomTemplate->_m_sName = roomTemplate->_m_sInternalName = entry.name;
         roomTemplate->_m_nArea = area;
-        roomTemplate->_m_nFrequency = spec.frequency;
-        roomTemplate->_m_nDifficulty = spec.difficulty;
-        if (spec.medal != GSM::NO_MEDAL) {
-            state_->m_mRoomMedals[spec.name] = spec.medal;
+        roomTemplate->_m_nFrequency = entry.frequency;
+        roomTemplate->_m_nDifficulty = entry.difficulty;
+        if (entry.medal != GSM::NO_MEDAL) {
+            state_->m_mRoomMedals[entry.name] = entry.medal;
         }
-        rooms_->_m_vRoomTemplates[area][spec.frequency].push_back(roomTemplate.get());
+        rooms_->_m_vRoomTemplates[area][entry.frequency].push_back(roomTemplate.get());
         owned_.push_back(std::move(roomTemplate));
         return owned_.back().get();
     }
 
-    void AddAll(const std::vector<RoomSpec>& specs, int area = kArea) {
-        for (const RoomSpec& spec : specs) {
-            Add(spec, area);
+    void AddAll(const std::vector<RoomEntry>& entries, int area = kArea) {
+        for (const RoomEntry& entry : entries) {
+            Add(entry, area);
         }
         rooms_->InitAvailableRooms();
     }
@@ -189,7 +189,7 @@ TEST_F(RoomSelection, DrawsTakeFromThePoolsAndSpendThemByTheRules) {
     const struct Case {
         const char* what;
         int method;
-        std::vector<RoomSpec> rooms;
+        std::vector<RoomEntry> rooms;
         std::vector<DrawStep> steps;
     } cases[] = {
         {"a new area's first room is COMMON FIRST even when RARE is drawn, then the drawn frequency's",
