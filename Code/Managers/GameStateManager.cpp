@@ -1,6 +1,7 @@
 #include "Code/Managers/GameStateManager.h"
 
 #include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
+#include "Code/LevelLoading/RoomTemplate.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/MusicManager.h"
@@ -60,4 +61,15 @@ void GameStateManager::OnEndGame() {
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::RIGHT);
     InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::MAIN_MENU);
     MusicManager::Instance->OnEnterMainMenu();
+}
+
+GameStateManager::AreaExperience GameStateManager::GetExperienceForArea(int area) const {
+    const auto found = m_mAreaExperiences.find(area);
+    return found == m_mAreaExperiences.end() ? NEW : found->second;
+}
+
+GameStateManager::MedalKind GameStateManager::GetMedalForRoomTemplate(
+    const RoomTemplate& roomTemplate) const {
+    const auto found = m_mRoomMedals.find(roomTemplate._m_sInternalName);
+    return found == m_mRoomMedals.end() ? NO_MEDAL : found->second;
 }

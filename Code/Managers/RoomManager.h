@@ -47,6 +47,27 @@ public:
     const std::vector<std::string>& GetRoomTemplateInternalNames() const {
         return _m_vRoomTemplateInternalNames;
     }
+
+    // Room selection. Each draw takes a template of the wanted area: by the player's experience of the
+    // area (which difficulties are open), a frequency drawn by its odds, and pools from which a game's
+    // drawn rooms leave, so that none comes twice while others of its kind are left.
+    enum RoomSelectionMethod : int { AREA_EXPERIENCE = 2, MEDAL_FINDER = 3 };
+    static constexpr double _m_dCommonChance = 0.45;
+    static constexpr double _m_dUncommonChance = 0.35;
+    static constexpr double _m_dRareChance = 0.2;  // the rest
+    // Set at the start of each game: MEDAL_FINDER when the player switched the finder on.
+    int _m_nRoomSelectionMethod = AREA_EXPERIENCE;
+    // A template of the area, or nothing when the candidates are used up. Filler draws (below a first
+    // room) leave the pools whole. The common fallback, for when a draw gave nothing, picks any COMMON
+    // template of the area, pools and experience aside, or when the area has none any of its
+    // templates; nothing from it means the area has no rooms at all, so the climb has run out.
+    RoomTemplate* SelectRoomTemplateFromArea_(int area, bool filler, bool commonFallback);
+    // The templates open to the player's experience of the area, in pool order: a NEW player's
+    // choices are the COMMON FIRST rooms whatever the frequency; fillers may take any difficulty.
+    std::vector<RoomTemplate*> GetRoomChoicesByAreaExperience_(int area, int frequency, bool filler);
+    // The frequency a random real in [0, 1) stands for under the odds above.
+    static int GetFrequencyFromDraw_(double r);
+
     void LoadTestRoom();
     void Update(double frameTime, double physicsTime);
     Room* GetCurrentRoom() const { return _m_pCurrentRoom; }
