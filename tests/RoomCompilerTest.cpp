@@ -10,6 +10,7 @@
 
 #include "Code/LevelLoading/RoomsFile.h"
 #include "tools/roomc/RoomCompiler.h"
+#include "tests/RoomsFileFields.h"
 
 #ifndef GAME_TEST_ROOMC
 #define GAME_TEST_ROOMC ""
@@ -22,16 +23,6 @@
 #endif
 
 namespace {
-
-const std::string kSep = "\x86";
-
-std::string Fields(const std::vector<std::string>& fields) {
-    std::string line;
-    for (const std::string& field : fields) {
-        line += (line.empty() ? "" : kSep) + field;
-    }
-    return line;
-}
 
 // A plain room of area 2; line 8 is free for a case's addition.
 const std::string kBaseRoom = R"(room "Slide"

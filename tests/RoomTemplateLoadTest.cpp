@@ -13,18 +13,11 @@
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "GameHarness.h"
+#include "tests/RoomsFileFields.h"
 
 namespace {
 
 constexpr double kBottom = 480;
-
-std::string Fields(const std::vector<std::string>& fields) {
-    std::string line;
-    for (const std::string& field : fields) {
-        line += (line.empty() ? "" : "\x86") + field;
-    }
-    return line;
-}
 
 const std::string kHeader = Fields({"Load", "3", "3", "10", "0", "30", "18", "416", "32", "0", "224", "0"});
 

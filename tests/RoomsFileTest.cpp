@@ -16,18 +16,9 @@
 #include "Code/Managers/RoomManager.h"
 #include "Code/Platform/Platform.h"
 #include "Code/System/BuildFlags.h"
+#include "tests/RoomsFileFields.h"
 
 namespace {
-
-const std::string kSep = "\x86";
-
-std::string Fields(const std::vector<std::string>& fields) {
-    std::string line;
-    for (const std::string& field : fields) {
-        line += (line.empty() ? "" : kSep) + field;
-    }
-    return line;
-}
 
 // A header line of the given name and height.
 std::string Header(const std::string& name, const std::string& height = "416") {
