@@ -151,7 +151,8 @@ TEST(Hero, RespawnsWithHisLivesAtTheLastEntrance) {
         BackgroundManager& backgrounds = *BackgroundManager::Instance;
         backgrounds.StartRenderingOnBackground(BackgroundManager::HOUSE);
         backgrounds.Update(kStep);
-        const double recordedOffset = SpriteManager::Instance->GetCurrentParallaxOffset(SpriteManager::BACKGROUND_3);
+        const double recordedOffset =
+            SpriteManager::Instance->GetCurrentParallaxOffset(SpriteManager::BACKGROUND_3);
         if (c.ladder) {
             const int ladderID = LevelObjectManager::Instance->RegisterLevelObject(
                 std::make_unique<LevelObject>(Vec2D(64, 100), LevelObject::NOT_DRAGGABLE));
@@ -187,7 +188,8 @@ TEST(Hero, RespawnsWithHisLivesAtTheLastEntrance) {
         }
         if (c.ladder) {
             // Restored exactly where recorded, or left where the camera's move put it.
-            const double offset = SpriteManager::Instance->GetCurrentParallaxOffset(SpriteManager::BACKGROUND_3);
+            const double offset =
+                SpriteManager::Instance->GetCurrentParallaxOffset(SpriteManager::BACKGROUND_3);
             if (c.restorePoint) {
                 EXPECT_EQ(offset, recordedOffset);
             } else {
