@@ -149,10 +149,7 @@ void BackgroundManager::StartRenderingAtAltitude(double altitude) {
     _m_dStartFullContentAltitude = altitude;
 
     const double distance = altitude - bottom + kFullContentMargin;
-    double step = distance / _m_nMaxTrackingSteps;
-    if (step > _m_dMinTrackingStepSize) {
-        step = _m_dMinTrackingStepSize;
-    }
+    const double step = GetReplayStepSize(distance);
     _m_dCurrentTrackingOffset = 0;
     double remaining = distance;
     for (int i = 0; i < kMaxReplaySteps; ++i) {
@@ -203,6 +200,12 @@ void BackgroundManager::StartRenderingAtAltitude(double altitude) {
     _m_vTrackingActiveBackgrounds.fill(false);
     _m_dCurrentTrackingOffset = 0;
     _m_dTrackedAltitudeOffset = 0;
+}
+
+double BackgroundManager::GetReplayStepSize(double distance) {
+    const double step = distance / _m_nMaxTrackingSteps;
+    // Also for a move downward, which then ends in its first step.
+    return step > _m_dMinTrackingStepSize ? _m_dMinTrackingStepSize : step;
 }
 
 double BackgroundManager::GetStartingOffset() const {

@@ -112,6 +112,9 @@ public:
     void Restore(int restorePointID);
     void FreeRestorePoint(int restorePointID);
 
+    // The replay climbs a distance in about a hundred steps, but never less than 5 units a step.
+    static double GetReplayStepSize(double distance);
+
     Background* GetBackground(int kind) const;
     BackgroundManagerState GetState() const { return _m_nBackgroundManagerState; }
     double GetAltitude() const;
