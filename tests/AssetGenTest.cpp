@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "Code/LevelLoading/Background.h"
+#include "Code/Managers/BackgroundManager.h"
 #include "Code/Platform/TestSupport.h"
 #include "tests/ProgramRun.h"
 
@@ -102,17 +104,14 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     want["Textures/Foreground/NonArea/RollerBall_Disabled.png"] = {32, 32};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
-    // Background tiles: kind, rows, PNG rows, last row height.
-    const std::vector<std::tuple<std::string, int, int, int>> backgrounds = {
-        {"House", 14, 2, 64}, {"RoofTops", 13, 2, 64}, {"Downtown", 12, 3, 128}, {"Mountain", 13, 2, 64},
-        {"Sky", 14, 1, 64},   {"Space", 13, 1, 64},    {"Celestial", 13, 0, 64}};
-    for (const auto& [kind, rows, pngRows, lastRow] : backgrounds) {
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < 3; ++c) {
-                const std::string name = "Textures/Backgrounds/" + kind + "/" + kind + "_" +
-                                         std::to_string(c) + "_" + std::to_string(r) +
-                                         (r < pngRows ? ".png" : ".jpg");
-                want[name] = {c == 2 ? 64 : 128, r == rows - 1 ? lastRow : 128};
+    // Background tiles, by the names and sizes the game's backgrounds ask for.
+    for (int kind = BackgroundManager::HOUSE; kind <= BackgroundManager::CELESTIAL; ++kind) {
+        const std::unique_ptr<Background> b = Background::New(kind);
+        for (int r = 0; r < b->m_nNumRows; ++r) {
+            for (int c = 0; c < b->m_nNumColumns; ++c) {
+                want[b->GetTilePath(c, r)] = {
+                    c == b->m_nNumColumns - 1 ? b->m_nLastColumnWidth : b->m_nColumnWidth,
+                    r == b->m_nNumRows - 1 ? b->m_nLastRowHeight : b->m_nRowHeight};
             }
         }
     }
@@ -136,6 +135,35 @@ TEST_F(AssetGen, ResourcesHoldEveryManifestEntryAtItsExactSize) {
         ASSERT_TRUE(image.has_value()) << "missing or unreadable: " << path;
         EXPECT_EQ(image->w, l.w) << path;
         EXPECT_EQ(image->h, l.h) << path;
+    }
+}
+
+// The next picture up shows only through a picture's see-through top: below that line every pixel of
+// the PNG rows is opaque, so the next picture's bottom edge stays hidden; the JPG rows have no alpha.
+TEST_F(AssetGen, BackgroundsAreSeeThroughOnlyInTheirTransitionTop) {
+    for (int kind = BackgroundManager::HOUSE; kind <= BackgroundManager::CELESTIAL; ++kind) {
+        const std::unique_ptr<Background> b = Background::New(kind);
+        bool anySeeThrough = false;
+        for (int r = 0; r < b->m_nNumPNGRows; ++r) {
+            for (int c = 0; c < b->m_nNumColumns; ++c) {
+                const auto image = plat::ReadTestPng(Resource(b->GetTilePath(c, r)));
+                ASSERT_TRUE(image.has_value()) << b->GetTilePath(c, r);
+                for (int y = 0; y < image->h; ++y) {
+                    for (int x = 0; x < image->w; ++x) {
+                        const int pictureY = r * b->m_nRowHeight + y;
+                        const int alpha = image->At(x, y).a;
+                        anySeeThrough = anySeeThrough || alpha < 255;
+                        if (pictureY >= b->m_nStartTransitionYOffset) {
+                            ASSERT_EQ(alpha, 255) << b->GetTilePath(c, r) << " at " << x << "," << y;
+                        }
+                    }
+                }
+            }
+        }
+        // Its very top is open wherever a next picture follows.
+        if (!b->m_bIsFinalBackground) {
+            EXPECT_TRUE(anySeeThrough) << b->m_sFilePathBase;
+        }
     }
 }
 

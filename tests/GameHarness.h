@@ -26,6 +26,7 @@ public:
         uint32_t seed = 1;
         std::string platformName = "Android";
         bool startUp = true;
+        std::string resourcesDir = GAME_TEST_RESOURCES;
     };
 
     GameHarness() : GameHarness(Options{}) {}
@@ -35,7 +36,7 @@ public:
                         ("game-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         std::filesystem::create_directories(documentsDir_);
         plat::PlatformConfig config;
-        config.resourcesDir = GAME_TEST_RESOURCES;
+        config.resourcesDir = options.resourcesDir;
         config.documentsDir = documentsDir_.string();
         config.platformName = options.platformName;
         plat::HeadlessOptions headless;

@@ -128,13 +128,13 @@ TEST(Hero, RespawnsWithHisLivesAtTheLastEntrance) {
     struct Case {
         const char* name;
         bool ladder;
-        std::optional<int> restorePoint;
+        bool restorePoint;
     };
     const std::vector<Case> cases = {
-        {"no entrance ladder yet: the climb starts over", false, std::nullopt},
-        {"an entrance ladder with backgrounds recorded", true, 7},
+        {"no entrance ladder yet: the climb starts over", false, false},
+        {"an entrance ladder with backgrounds recorded", true, true},
         // The camera never reached the ladder: nothing to restore, and nothing breaks.
-        {"an entrance ladder without a restore point", true, std::nullopt},
+        {"an entrance ladder without a restore point", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,15 +147,22 @@ TEST(Hero, RespawnsWithHisLivesAtTheLastEntrance) {
         hero.CauseDeath();
         ScrollingManager::Instance->SetCurrentUpperY(-200);
         RoomManager& rooms = *RoomManager::Instance;
+        // The backgrounds drawn, then moved off what a restore point records.
+        BackgroundManager& backgrounds = *BackgroundManager::Instance;
+        backgrounds.StartRenderingOnBackground(BackgroundManager::HOUSE);
+        backgrounds.Update(kStep);
+        const double recordedOffset =
+            SpriteManager::Instance->GetCurrentParallaxOffset(SpriteManager::BACKGROUND_3);
         if (c.ladder) {
             const int ladderID = LevelObjectManager::Instance->RegisterLevelObject(
                 std::make_unique<LevelObject>(Vec2D(64, 100), LevelObject::NOT_DRAGGABLE));
             rooms.m_LastEntranceLadderPassed = LevelObjectManager::Instance->GetHandle(ladderID);
             if (c.restorePoint) {
-                rooms._m_mEntranceLaddersToRestorePointIDs[ladderID] = *c.restorePoint;
+                rooms._m_mEntranceLaddersToRestorePointIDs[ladderID] = backgrounds.CreateRestorePoint();
             }
         }
         hero._m_CurrentAnimState = P::ANIM_WALK;
+        SpriteManager::Instance->SetCurrentParallaxOffset(SpriteManager::BACKGROUND_3, 1234);
 
         hero.Respawn();
         EXPECT_FALSE(hero.IsDead());
@@ -167,20 +174,28 @@ TEST(Hero, RespawnsWithHisLivesAtTheLastEntrance) {
         EXPECT_EQ(hero._m_dNormalForwardVelocity, 45);
         EXPECT_EQ(rooms.m_nRoomResets, 1);
         EXPECT_EQ(rooms.m_nPlayerPlacements, 1);
-        const BackgroundManager& backgrounds = *BackgroundManager::Instance;
         if (!c.ladder) {
             EXPECT_EQ(ScrollingManager::Instance->GetCurrentUpperY(), 0);
-            EXPECT_EQ(backgrounds.m_nResets, 1);
+            // The backgrounds start over from the house.
+            EXPECT_EQ(backgrounds.GetState(), BackgroundManager::NOT_STARTED);
             EXPECT_EQ(hero.GetCurrentAnimState(), P::ANIM_WALK);
         } else {
             // The camera shows him on its scroll line.
             EXPECT_EQ(ScrollingManager::Instance->GetCurrentUpperY(), 9999 - 190);
-            EXPECT_EQ(backgrounds.m_nResets, 0);
+            EXPECT_EQ(backgrounds.GetState(), BackgroundManager::WAITING_FOR_NEXT_BACKGROUND_START);
             EXPECT_EQ(hero.GetCurrentAnimState(), P::ANIM_FALL);
             EXPECT_EQ(SequenceOf(h, hero.GetMainAnimSprite()), "fall");
         }
-        EXPECT_EQ(backgrounds.m_vRestoredPointIDs,
-                  c.restorePoint ? std::vector<int>{*c.restorePoint} : std::vector<int>{});
+        if (c.ladder) {
+            // Restored exactly where recorded, or left where the camera's move put it.
+            const double offset =
+                SpriteManager::Instance->GetCurrentParallaxOffset(SpriteManager::BACKGROUND_3);
+            if (c.restorePoint) {
+                EXPECT_EQ(offset, recordedOffset);
+            } else {
+                EXPECT_NE(offset, recordedOffset);
+            }
+        }
     }
 }
 

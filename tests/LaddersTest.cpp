@@ -369,16 +369,22 @@ TEST(Ladders, TheHeroRespawnsAtTheLastEntranceLadderWithItsBackgroundRestorePoin
         objects.AddLadder({144, -160}, LevelObject::NOT_DRAGGABLE, false, 128, BackgroundManager::HOUSE);
     static_cast<Ladder*>(objects.GetLevelObject(id))->_m_nSpecialFunction = Ladder::ENTRANCE;
     rooms.m_LastEntranceLadderPassed = objects.GetHandle(id);
-    rooms._m_mEntranceLaddersToRestorePointIDs[id] = 7;
-    BackgroundManager::Instance->m_vRestoredPointIDs.clear();
-    const int resetsBefore = BackgroundManager::Instance->m_nResets;
+    // Recorded on the house alone; then the climb goes on until the roof tops begin behind it.
+    BackgroundManager& backgrounds = *BackgroundManager::Instance;
+    backgrounds.StartRenderingOnBackground(BackgroundManager::HOUSE);
+    backgrounds.Update(1.0 / 64);
+    rooms._m_mEntranceLaddersToRestorePointIDs[id] = backgrounds.CreateRestorePoint();
+    ScrollingManager::Instance->SetCurrentUpperY(-1300);
+    backgrounds.Update(1.0 / 64);
+    ASSERT_EQ(backgrounds.GetState(), BackgroundManager::TRANSITION_1);
 
     Player& hero = *objects.GetPlayer();
     hero.CauseDeath();
     hero.Respawn();
     EXPECT_FALSE(hero.IsDead());
-    EXPECT_EQ(BackgroundManager::Instance->m_vRestoredPointIDs, std::vector<int>{7});
-    EXPECT_EQ(BackgroundManager::Instance->m_nResets, resetsBefore);
+    // Restored, not started over.
+    EXPECT_EQ(backgrounds.GetState(), BackgroundManager::WAITING_FOR_NEXT_BACKGROUND_START);
+    EXPECT_EQ(backgrounds.m_nCurrentBackBackground, std::nullopt);
     rooms.m_LastEntranceLadderPassed = {};
 }
 

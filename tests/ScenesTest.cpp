@@ -4,9 +4,11 @@
 
 #include "Code/App/Scenes.h"
 #include "Code/LevelObjects/Characters.h"
+#include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/ScrollingManager.h"
+#include "Code/Managers/SpriteManager.h"
 #include "GameHarness.h"
 
 namespace {
@@ -23,6 +25,34 @@ TEST(Scenes, EveryListedSceneStartsAnActiveGameWithAStillCamera) {
     }
     GameHarness h;
     EXPECT_FALSE(StartScene("no-such-scene"));
+}
+
+TEST(Scenes, BackgroundScenesDrawTheirPictureBehindTheRoom) {
+    struct Case {
+        const char* scene;
+        int front;
+        bool back;
+    };
+    using BM = BackgroundManager;
+    const std::vector<Case> cases = {
+        {"background-house", BM::HOUSE, false},
+        {"background-rooftops", BM::ROOF_TOPS, false},
+        {"background-downtown", BM::DOWNTOWN, false},
+        {"background-mountains", BM::MOUNTAINS, false},
+        {"background-sky", BM::SKY, false},
+        {"background-space", BM::SPACE, false},
+        {"background-celestial", BM::CELESTIAL, false},
+        {"background-transition", BM::HOUSE, true},
+    };
+    for (const Case& c : cases) {
+        GameHarness h;
+        ASSERT_TRUE(StartScene(c.scene)) << c.scene;
+        h.Step(2);
+        EXPECT_EQ(BM::Instance->m_nCurrentFrontBackground, c.front) << c.scene;
+        EXPECT_GT(SpriteManager::Instance->GetNumRenderablesInLayer(SpriteManager::BACKGROUND_3), 0)
+            << c.scene;
+        EXPECT_EQ(BM::Instance->m_nCurrentBackBackground.has_value(), c.back) << c.scene;
+    }
 }
 
 TEST(Scenes, TheWalkSceneWalksStepsUpAndTurnsAtTheWall) {

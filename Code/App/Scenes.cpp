@@ -26,6 +26,29 @@ WorldBuilder EnterGameWithStillCamera() {
 
 using Piece = WorldBuilder::Piece;
 using LO = LevelObject;
+using BM = BackgroundManager;
+
+// A few pieces of the background's own theme with the hero walking in front, to judge the contrast.
+void BuildBackgroundWorld(int kind) {
+    WorldBuilder w = EnterGameWithStillCamera();
+    const Piece piece{.theme = kind};
+    w.AddFloor({0, 448}, 320, piece);
+    w.AddFloor({32, 336}, 128, piece);
+    w.AddFloor({192, 224}, 128, piece);
+    w.AddWall({288, 96}, 128, piece);
+    w.AddLedge({0, 160}, 96, piece);
+    w.AddLadder({128, 336}, 112, piece);
+    w.PlaceHeroWalking(40, 448, 1);
+    w.Finish();
+}
+
+// The backgrounds as a climb shows them at the bottom of the given picture.
+std::function<void()> BackgroundScene(int kind) {
+    return [kind] {
+        BuildBackgroundWorld(kind);
+        BM::Instance->StartRenderingOnBackground(kind);
+    };
+}
 
 const std::vector<Scene>& Scenes() {
     static const std::vector<Scene> scenes = {
@@ -125,6 +148,21 @@ const std::vector<Scene>& Scenes() {
              w.AddStarBall({112, 320}, RollerBall::LEFT);
              w.PlaceHeroWalking(150, 448, 1);
              w.Finish();
+         }},
+        {{"background-house", "the house picture at its bottom, with pieces and the hero in front"},
+         BackgroundScene(BM::HOUSE)},
+        {{"background-rooftops", "the roof tops picture at its bottom"}, BackgroundScene(BM::ROOF_TOPS)},
+        {{"background-downtown", "the downtown picture at its bottom"}, BackgroundScene(BM::DOWNTOWN)},
+        {{"background-mountains", "the mountains picture at its bottom"}, BackgroundScene(BM::MOUNTAINS)},
+        {{"background-sky", "the sky picture at its bottom"}, BackgroundScene(BM::SKY)},
+        {{"background-space", "the space picture at its bottom"}, BackgroundScene(BM::SPACE)},
+        {{"background-celestial", "the celestial picture at its bottom"}, BackgroundScene(BM::CELESTIAL)},
+        {{"background-transition",
+          "the top of the house going down the screen with the roof tops showing through its open gable"},
+         [] {
+             BuildBackgroundWorld(BM::ROOF_TOPS);
+             // High enough on the house that the roof tops already show behind its top.
+             BM::Instance->StartRenderingAtAltitude(-2400);
          }},
     };
     return scenes;

@@ -419,11 +419,12 @@ void CloudPuff(Canvas& c, float x, float y, float s, RGBA tint) {
 Canvas SkyPicture(int height) {
     Canvas c(kWidth, height);
     const float H = float(height);
-    Sky(c, {{0, Rgb(40, 70, 160)}, {0.5f, Rgb(90, 140, 220)}, {1, Rgb(170, 210, 250)}});
+    // Deeper than the white cloud floors in front, whose tops would otherwise melt into it.
+    Sky(c, {{0, Rgb(30, 54, 140)}, {0.5f, Rgb(62, 108, 196)}, {1, Rgb(118, 166, 228)}});
     XorShift rng(81);
     for (int i = 0; i < 26; ++i) {
         const float y = rng.Range(80, H), s = rng.Range(0.6f, 1.5f);
-        CloudPuff(c, rng.Range(-20, kWidth + 20), y, s, WithAlpha(Rgb(250, 252, 255), 0.55f + 0.4f * y / H));
+        CloudPuff(c, rng.Range(-20, kWidth + 20), y, s, WithAlpha(Rgb(196, 212, 240), 0.35f + 0.3f * y / H));
     }
     return c;
 }
@@ -482,12 +483,49 @@ Canvas Celestial(int height) {
     return c;
 }
 
+// The pictures lie far behind the rooms: dimmed and hazed toward the picture's own night or sky, so
+// the floors, walls and the hero, drawn at full strength, always stand out in front of them.
+struct Distance {
+    float dim;
+    RGBA haze;
+    float hazeShare;
+};
+Distance DistanceOf(const std::string& kind) {
+    if (kind == "House") {
+        return {0.62f, Rgb(22, 24, 56), 0.18f};
+    } else if (kind == "RoofTops") {
+        return {0.72f, Rgb(20, 22, 60), 0.22f};
+    } else if (kind == "Downtown") {
+        return {0.68f, Rgb(16, 12, 40), 0.14f};
+    } else if (kind == "Mountain") {
+        return {0.84f, Rgb(40, 46, 100), 0.12f};
+    } else if (kind == "Sky") {
+        return {0.86f, Rgb(40, 80, 170), 0.2f};
+    } else if (kind == "Celestial") {
+        return {0.86f, Rgb(60, 40, 110), 0.12f};
+    }
+    return {1.0f, {}, 0.0f};
+}
+
+void Recede(Canvas& c, const Distance& d) {
+    for (int y = 0; y < c.H(); ++y) {
+        for (int x = 0; x < c.W(); ++x) {
+            RGBA& p = c.At(x, y);
+            const float a = p.a;
+            p = Mix(Scale(p, d.dim), d.haze, d.hazeShare);
+            p.a = a;
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<Canvas> PaintBackgroundPicture(const std::string& kind, int height, int transitionHeight) {
     Canvas c;
     if (kind == "House") {
-        return House(height, transitionHeight);
+        c = House(height, transitionHeight);
+        Recede(c, DistanceOf(kind));
+        return c;
     } else if (kind == "RoofTops") {
         c = RoofTops(height);
     } else if (kind == "Downtown") {
@@ -503,6 +541,7 @@ std::optional<Canvas> PaintBackgroundPicture(const std::string& kind, int height
     } else {
         return std::nullopt;
     }
+    Recede(c, DistanceOf(kind));
     FadeTop(c, transitionHeight);
     return c;
 }
