@@ -5,7 +5,8 @@
 // alive within the gold time, which lies below the silver time; left alone, he must not.
 //
 // With ROOM_SHOTS set to a folder, each replay also leaves a picture of the room at its start and at
-// the moment the hero takes the exit ladder.
+// the moment the hero takes the exit ladder (or dies, or runs out of time); with ROOM_TRACE set, it
+// prints where the hero is and how he moves, frame by frame.
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,11 @@ public:
             h_.Step();
             time_ += kFrame;
             const Player& hero = Hero();
+            if (std::getenv("ROOM_TRACE")) {
+                std::printf("t %.3f hero x %.2f y %.2f (room-local) state %d way %g\n", time_,
+                            hero.GetPos().x, hero.GetPos().y - kRoomBottom, hero._m_nMovementState,
+                            hero._m_dMovementDirectionCoefficient);
+            }
             if (hero.IsDead()) {
                 outcome.failure = "the hero died at " + Seconds(time_) + " (step " +
                                   std::to_string(next_ + 1) + " of " + std::to_string(steps.size()) + ")";
