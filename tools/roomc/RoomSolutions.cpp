@@ -61,13 +61,14 @@ bool IsFixed(const Room& room) {
     return room.picks.empty();
 }
 
-void AddObject(std::string& out, const Object& o, int index) {
+// A group's member is dragged as its group is.
+void AddObject(std::string& out, const Object& o, int index, int draggability) {
     if (o.label.empty()) {
         return;
     }
-    out += "    object " + o.label + " kind " + std::to_string(o.kind) + " index " + std::to_string(index) +
+    out += "  object " + o.label + " kind " + std::to_string(o.kind) + " index " + std::to_string(index) +
            " x " + Num(o.x) + " y " + Num(o.y) + " w " + Num(o.width) + " h " + Num(o.height) + " drag " +
-           std::to_string(o.draggability) + " special " + std::to_string(o.ladderFunction) + "\n";
+           std::to_string(draggability) + " special " + std::to_string(o.ladderFunction) + "\n";
 }
 
 std::vector<std::string> Words(std::string_view line, std::string& error) {
@@ -188,19 +189,19 @@ std::string WriteSolutions(const std::vector<const Room*>& rooms) {
                        std::to_string(group.draggability) + "\n";
             }
             for (const Object& member : group.members) {
-                AddObject(out, member, known ? index : -1);
+                AddObject(out, member, known ? index : -1, group.draggability);
                 ++index;
             }
         }
         for (const Pick& pick : room->picks) {
             for (const Object& option : pick.options) {
-                AddObject(out, option, -1);
+                AddObject(out, option, -1, option.draggability);
             }
             known = false;
         }
         for (const Object& single : room->singles) {
             known = known && single.probability >= 1;
-            AddObject(out, single, known ? index : -1);
+            AddObject(out, single, known ? index : -1, single.draggability);
             ++index;
         }
         for (const std::vector<SolveStep>& solution : room->solutions) {
