@@ -2,7 +2,8 @@
 // built as the test room is, the hero taken in on its entrance ladder (the bedroom and the trials
 // drop him at their own start), the room's solution carried out by a finger that moves at most 8
 // units a frame and rests a quarter second between drags. The hero must climb the exit ladder
-// alive within the gold time, which lies below the silver time; left alone, he must not.
+// alive within the gold time, which lies below the silver time, facing the way the room says he
+// leaves; left alone, he must not.
 //
 // With ROOM_SHOTS set to a folder, each replay also leaves a picture of the room at its start and at
 // the moment the hero takes the exit ladder (or dies, or runs out of time); with ROOM_TRACE set, it
@@ -84,6 +85,7 @@ const Catalogue& Rooms() {
 struct Outcome {
     bool solved = false;
     double time = 0;      // seconds from the start to the grab of the exit ladder
+    double way = 0;       // the way the hero faced then
     std::string failure;  // why it stopped short, when it did
 };
 
@@ -180,6 +182,7 @@ public:
             if (hero._m_nMovementState == Character::CLIMBING && hero._m_pLadderClimbingOn == exit_) {
                 outcome.solved = true;
                 outcome.time = time_;
+                outcome.way = hero._m_dMovementDirectionCoefficient;
                 Shot(shots, "exit");
                 return outcome;
             }
@@ -398,6 +401,14 @@ TEST_P(RoomSolutions, TheSolutionClimbsTheExitLadderWithinGoldAndNoInputDoesNot)
                 << "coming in walking " << wayName << ", solution " << s + 1 << ": " << played.failure;
             if (played.solved) {
                 EXPECT_LT(played.time, solution->goldTime) << "coming in walking " << wayName;
+                // The corridor above is built for the way the room says he leaves.
+                const bool leavesAsDeclared =
+                    solution->exitDirection == RoomTemplate::DONT_KNOW ||
+                    (solution->exitDirection == RoomTemplate::RIGHT && played.way > 0) ||
+                    (solution->exitDirection == RoomTemplate::LEFT && played.way < 0);
+                EXPECT_TRUE(leavesAsDeclared)
+                    << "coming in walking " << wayName << ", he takes the exit ladder "
+                    << (played.way > 0 ? "walking right" : "walking left");
                 std::printf("room \"%s\" walking %s: exit ladder at %.3f s (gold %g, silver %g)\n",
                             solution->name.c_str(), wayName.c_str(), played.time, solution->goldTime,
                             solution->silverTime);
