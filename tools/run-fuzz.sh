@@ -3,7 +3,8 @@
 # float-cast-overflow, libFuzzer) in build/fuzz and runs each for the given number of seconds
 # (default 10), starting from its seed corpus in tests/fuzz/<target>/corpus.
 #
-#   tools/run-fuzz.sh [SECONDS] [TARGET...]     targets: input_script room_record table_loader
+#   tools/run-fuzz.sh [SECONDS] [TARGET...]     targets: input_script room_record rooms_file
+#                                               room_source table_loader
 #
 # Prints one line per target. What a run finds is kept in build/fuzz/found/<target> (the new inputs,
 # not committed) and a failing input in build/fuzz/crashes/<target>-*; the full log of each run is
@@ -14,7 +15,7 @@ seconds="${1:-10}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(input_script room_record table_loader)
+  targets=(input_script room_record rooms_file room_source table_loader)
 fi
 build="$here/build/fuzz"
 jobs="$(nproc)"

@@ -2,6 +2,7 @@
 //
 //   roomc --out Rooms/rooms.dat SOURCE...
 //   roomc --single NAME --out Rooms/test.room SOURCE...
+//   roomc --out Rooms/rooms.dat --solutions rooms.solutions SOURCE...   (also the rooms' solutions)
 
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +16,32 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: roomc [--single NAME] --out FILE SOURCE...\n");
+    std::fprintf(stderr, "usage: roomc [--single NAME] [--solutions FILE] --out FILE SOURCE...\n");
     return 2;
+}
+
+// Written whole under another name first, so a failed write never leaves half a file.
+bool WriteWhole(const std::string& out, const std::string& bytes) {
+    std::error_code ec;
+    const std::filesystem::path path(out);
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    const std::string temporary = out + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << bytes;
+        if (!file.flush()) {
+            std::fprintf(stderr, "%s: error: cannot be written\n", out.c_str());
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: error: cannot be written (%s)\n", out.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -24,11 +49,12 @@ int Usage() {
 int main(int argc, char** argv) {
     std::string out;
     std::string single;
+    std::string solutions;
     std::vector<std::string> sources;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--single") && i + 1 < argc) {
-            (arg == "--out" ? out : single) = argv[++i];
+        if ((arg == "--out" || arg == "--single" || arg == "--solutions") && i + 1 < argc) {
+            (arg == "--out" ? out : arg == "--single" ? single : solutions) = argv[++i];
         } else if (arg.rfind("--", 0) == 0) {
             return Usage();
         } else {
@@ -72,25 +98,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::error_code ec;
-    const std::filesystem::path path(out);
-    if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path(), ec);
-    }
-    // Written whole under another name first, so a failed write never leaves half a rooms file.
-    const std::string temporary = out + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << bytes;
-        if (!file.flush()) {
-            std::fprintf(stderr, "%s: error: cannot be written\n", out.c_str());
-            return 1;
-        }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::fprintf(stderr, "%s: error: cannot be written (%s)\n", out.c_str(), ec.message().c_str());
+    if (!WriteWhole(out, bytes)) {
         return 1;
     }
-    return 0;
+    return solutions.empty() || WriteWhole(solutions, compiler.EmitSolutions()) ? 0 : 1;
 }

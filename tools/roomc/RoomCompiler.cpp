@@ -9,8 +9,10 @@
 #include <set>
 #include <tuple>
 
+#include "Code/LevelLoading/CorridorGenerator.h"
 #include "Code/LevelLoading/RoomsFile.h"
 #include "Code/Managers/RoomManager.h"
+#include "tools/roomc/RoomSolutions.h"
 
 namespace roomc {
 
@@ -29,6 +31,7 @@ constexpr double kBottomClearance = 64;  // the hero may walk through the room a
 constexpr double kBedroomHeight = 480;
 constexpr double kBedroomStartFloorY = -32;
 constexpr double kWeightTolerance = 1e-9;
+constexpr double kHighestCorridor = 192;  // the tallest corridor a builder makes
 
 constexpr int kNoFunction = 1;
 constexpr int kEntranceLadder = 2;
@@ -125,25 +128,54 @@ bool IsNormalRoom(const Room& room) {
     return room.area != kFirstArea && room.difficulty != kSecret;
 }
 
-// Where the hero starts in each area's trial, room-local (his feet at y), and so where a surface must
-// lie under him.
-struct TrialStart {
-    double x;
-    double y;
-};
-const std::map<int, TrialStart>& TrialStarts() {
-    static const std::map<int, TrialStart> starts = {
-        {2, {32, -32}},   {3, {288, -32}},  {4, {36, -32}},  {5, {0, -32}},    {6, {64, -32}},
-        {7, {0, -64}},    {8, {80, -32}},   {9, {16, -32}},  {10, {144, -32}}, {11, {0, -32}},
-        {12, {64, -128}}, {13, {288, -32}}, {14, {32, -64}}, {15, {80, -32}},  {16, {112, -32}},
-    };
-    return starts;
-}
-
 bool IsSurface(int kind) {
     // floors, walls, ledges, springs, switch blocks, breakable and crumbling blocks, linked floors
     return kind == 5 || kind == 6 || kind == 7 || kind == 10 || kind == 15 || kind == 20 || kind == 22 ||
            kind == 23;
+}
+
+// Heights upward from the foot of area 2, where each area's band of the climb begins.
+double AreaStartHeight(int area) {
+    if (area <= 2) {
+        return 0;
+    }
+    if (area == 3) {
+        return 1450;
+    }
+    return 2900 + 2500.0 * (area - 4);
+}
+
+// The area in whose band a height upward lies.
+int AreaAtHeight(double up) {
+    int area = 2;
+    while (area < kLastArea && up >= AreaStartHeight(area + 1)) {
+        ++area;
+    }
+    return area;
+}
+
+// The areas whose rooms can stand next above a room of this one: its bottom anywhere in its band, a
+// corridor of up to 192 between. The bedroom's top is area 2's foot.
+std::pair<int, int> AreasAbove(const Room& room) {
+    if (room.area == kFirstArea) {
+        return {2, AreaAtHeight(kHighestCorridor)};
+    }
+    const double lowest = AreaStartHeight(room.area) + room.height;
+    const double highest = AreaStartHeight(room.area + 1) + room.height + kHighestCorridor;
+    return {AreaAtHeight(lowest), AreaAtHeight(highest)};
+}
+
+const char* DirectionWord(int direction) {
+    switch (direction) {
+        case kDirectionEither:
+            return "either";
+        case kDirectionRight:
+            return "right";
+        case kDirectionLeft:
+            return "left";
+        default:
+            return "any";
+    }
 }
 
 // An object as the checks see it: where it stands and what may move it.
@@ -334,8 +366,8 @@ void RoomCompiler::CheckRoom(const Room& room) {
     int entrances = 0;
     int exits = 0;
     bool bedroomFloor = false;
-    const auto trialStart = TrialStarts().find(room.area);
-    const bool isTrial = room.difficulty == kSecret && trialStart != TrialStarts().end();
+    const TrialStart* trialStart = room.difficulty == kSecret ? FindTrialStart(room.area) : nullptr;
+    const bool isTrial = trialStart != nullptr;
     bool trialFloor = false;
     bool slidingLadder = false;
     for (const Placed& p : placed) {
@@ -407,8 +439,8 @@ void RoomCompiler::CheckRoom(const Room& room) {
         }
 
         if (isTrial && IsSurface(o.kind) && std::string(p.place) == "single" && o.probability == 1 &&
-            !o.hasOffset && !o.mover && o.y >= trialStart->second.y && o.x < trialStart->second.x + 32 &&
-            o.x + o.width > trialStart->second.x) {
+            !o.hasOffset && !o.mover && o.y >= trialStart->y && o.x < trialStart->x + 32 &&
+            o.x + o.width > trialStart->x) {
             trialFloor = true;
         }
 
@@ -472,8 +504,8 @@ void RoomCompiler::CheckRoom(const Room& room) {
 
     if (isTrial && !trialFloor) {
         Error(file, room.line,
-              named + "the hero starts this trial falling at x " + Num(trialStart->second.x) +
-                  ", feet at y " + Num(trialStart->second.y) + ": a fixed surface must lie under him");
+              named + "the hero starts this trial falling at x " + Num(trialStart->x) + ", feet at y " +
+                  Num(trialStart->y) + ": a fixed surface must lie under him");
     }
 
     if (room.solutions.empty()) {
@@ -547,6 +579,7 @@ bool RoomCompiler::Check() {
             }
         }
     }
+    CheckCorridors();
     if (!bedroom) {
         Warning("", 0, "there is no bedroom (area 1)");
     }
@@ -575,6 +608,39 @@ bool RoomCompiler::Check() {
         Warning("", 0, "areas without a trial: " + noTrial);
     }
     return !HasErrors();
+}
+
+void RoomCompiler::CheckCorridors() {
+    // Every exit that can stand below every entrance: rooms of the same area follow each other, and a
+    // room's top can reach the bands above it. A pair no corridor joins safely is told at the upper
+    // room's entrance ladder.
+    for (const Room& lower : m_vRooms) {
+        const Object* exit = FindLadder(lower, kExitLadder);
+        if (!exit || lower.difficulty == kSecret || lower.area < kFirstArea || lower.area > kLastArea) {
+            continue;
+        }
+        const auto [firstArea, lastArea] = AreasAbove(lower);
+        for (const Room& upper : m_vRooms) {
+            const Object* entrance = FindLadder(upper, kEntranceLadder);
+            if (!entrance || !IsNormalRoom(upper) || upper.area < firstArea || upper.area > lastArea ||
+                upper.entranceDirection == kDirectionAny) {
+                continue;
+            }
+            if (!CorridorGenerator::IsCorridorSafe(lower.exitDirection, exit->x, upper.entranceDirection,
+                                                   entrance->x)) {
+                Error(upper.file, entrance->line,
+                      "room \"" + upper.name + "\": no corridor safely joins the exit of room \"" +
+                          lower.name + "\" (" + lower.file + ":" + std::to_string(exit->line) + ", exit " +
+                          DirectionWord(lower.exitDirection) + " at x " + Num(exit->x) +
+                          ") to this entrance (" + DirectionWord(upper.entranceDirection) + " at x " +
+                          Num(entrance->x) + ")");
+            }
+        }
+    }
+}
+
+std::string RoomCompiler::EmitSolutions() const {
+    return WriteSolutions(OrderedRooms());
 }
 
 std::vector<const Room*> RoomCompiler::OrderedRooms() const {

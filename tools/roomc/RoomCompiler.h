@@ -108,6 +108,8 @@ public:
     std::string EmitRoomsFile() const;
     // A test room file of the one room of that name.
     std::optional<std::string> EmitTestRoom(const std::string& name) const;
+    // The rooms' solutions for the replay, in the rooms file's order (see RoomSolutions.h).
+    std::string EmitSolutions() const;
     // Reads bytes written by EmitRoomsFile through the game's reader and compares them with the rooms.
     bool VerifyReadBack(const std::string& bytes, const std::string& fileName);
 
@@ -119,6 +121,9 @@ private:
     void Error(const std::string& file, int line, std::string message);
     void Warning(const std::string& file, int line, std::string message);
     void CheckRoom(const Room& room);
+    // The entrance and exit ladders of every pair of rooms that can meet in a climb, against the
+    // corridors' rules.
+    void CheckCorridors();
     std::vector<const Room*> OrderedRooms() const;
 
     std::vector<Room> m_vRooms;
