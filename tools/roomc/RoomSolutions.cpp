@@ -209,12 +209,13 @@ std::string WriteSolutions(const std::vector<const Room*>& rooms) {
             for (const SolveStep& step : solution) {
                 out += "    " + step.verb;
                 if (step.verb == "wait") {
-                    out += " " + Num(step.values[0]);
+                    out.append(" ").append(Num(step.values[0]));
                 } else {
                     out += " " + step.label;
                 }
                 if (step.verb == "drag" || step.verb == "drag-by") {
-                    out += " " + Num(step.values[0]) + " " + Num(step.values[1]);
+                    // Appended piece by piece: g++ 12 at -O2 warns falsely on " " + a temporary string.
+                    out.append(" ").append(Num(step.values[0])).append(" ").append(Num(step.values[1]));
                 }
                 out += "\n";
             }
