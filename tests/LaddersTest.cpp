@@ -368,7 +368,7 @@ TEST(Ladders, TheHeroRespawnsAtTheLastEntranceLadderWithItsBackgroundRestorePoin
     const int id =
         objects.AddLadder({144, -160}, LevelObject::NOT_DRAGGABLE, false, 128, BackgroundManager::HOUSE);
     static_cast<Ladder*>(objects.GetLevelObject(id))->_m_nSpecialFunction = Ladder::ENTRANCE;
-    rooms.m_LastEntranceLadderPassed = objects.GetHandle(id);
+    rooms._m_pLastEntranceLadderPassed = objects.GetHandle(id);
     rooms._m_mEntranceLaddersToRestorePointIDs[id] = 7;
     BackgroundManager::Instance->m_vRestoredPointIDs.clear();
     const int resetsBefore = BackgroundManager::Instance->m_nResets;
@@ -379,7 +379,7 @@ TEST(Ladders, TheHeroRespawnsAtTheLastEntranceLadderWithItsBackgroundRestorePoin
     EXPECT_FALSE(hero.IsDead());
     EXPECT_EQ(BackgroundManager::Instance->m_vRestoredPointIDs, std::vector<int>{7});
     EXPECT_EQ(BackgroundManager::Instance->m_nResets, resetsBefore);
-    rooms.m_LastEntranceLadderPassed = {};
+    rooms._m_pLastEntranceLadderPassed = {};
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ public:
     void HandlePlayerDeath();
     void OnEndGame();
     bool GetDisableAndroidButtons() const { return m_bDisableAndroidButtons; }
+    GameMode GetCurrentGameMode() const { return _m_nGameMode; }
+    bool GetMedalFinderOn() const { return m_bMedalFinderOn; }
+    // Records the end of the climb; the end-of-game sequence is not shown yet.
+    void OnReachTerminalRoomEnd() { ++m_nTerminalRoomEnds; }
 
     GameMode _m_nGameMode = OUT_OF_GAME;
     bool _m_bSlowDownActive = false;
@@ -27,4 +31,6 @@ public:
     bool _m_bEndGameSequenceRunning = false;
     double _m_dPrevPhysicsSpeedMultiplier = 1;
     bool m_bDisableAndroidButtons = false;
+    bool m_bMedalFinderOn = false;
+    int m_nTerminalRoomEnds = 0;
 };
