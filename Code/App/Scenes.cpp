@@ -8,7 +8,10 @@
 #include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/Managers/BackgroundManager.h"
+#include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/RoomManager.h"
+#include "Code/Managers/ScrollingManager.h"
 
 namespace {
 
@@ -24,11 +27,15 @@ WorldBuilder EnterGameWithStillCamera() {
     return WorldBuilder();
 }
 
+int g_nClimbStartArea = RoomManager::HORIZONTAL_DRAGGING;
+
 using Piece = WorldBuilder::Piece;
 using LO = LevelObject;
 
 const std::vector<Scene>& Scenes() {
     static const std::vector<Scene> scenes = {
+        {{"climb", "a normal game from the bedroom (or --start-area N) through the rooms file"},
+         [] { StartClimb(g_nClimbStartArea); }},
         {{"empty", "the game screen with nothing but the hero far below it"},
          [] { EnterGameWithStillCamera(); }},
         {{"walk", "the hero walks right along a floor, steps up 8 units and turns at a wall"},
@@ -143,9 +150,22 @@ const std::vector<SceneInfo>& ListScenes() {
     return infos;
 }
 
-bool StartScene(const std::string& name) {
+void StartClimb(int startArea) {
+    WorldBuilder::EnterGame();
+    GameStateManager::Instance->_m_nGameMode = GameStateManager::NORMAL_GAME;
+    // A game started at an altitude sees its heights as a climb from the bottom would: height 0 lies
+    // just inside the start area.
+    BackgroundManager::Instance->_m_dStartingOffset =
+        startArea > RoomManager::HORIZONTAL_DRAGGING ? RoomManager::GetAreaStartHeight(startArea) - 1 : 0;
+    ScrollingManager::Instance->ResetScrolling();
+    RoomManager::Instance->Reset();
+    RoomManager::Instance->OnStartNewGame();
+}
+
+bool StartScene(const std::string& name, int startArea) {
     for (const Scene& s : Scenes()) {
         if (s.info.name == name) {
+            g_nClimbStartArea = startArea;
             s.build();
             return true;
         }
