@@ -20,6 +20,7 @@
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/ScrollingManager.h"
+#include "Code/System/BuildFlags.h"
 #include "GameHarness.h"
 #include "tools/roomc/RoomCompiler.h"
 
@@ -81,7 +82,13 @@ protected:
         const auto& rooms = Rooms().GetCurrentlyLoadedRooms();
         const auto& corridors = Rooms().GetCurrentlyLoadedCorridors();
         std::set<const LevelObjectHolder*> holders;
+        const double shownTop = ScrollingManager::Instance->GetCurrentActualScreenRect().v2dUpperLeft.y;
         for (const auto& room : rooms) {
+            // Nothing on screen waits for its looks.
+            if (room->GetRoomBottom() > shownTop) {
+                EXPECT_TRUE(room->AreVisualsLoaded()) << room->_m_pRoomTemplate->_m_sName << " bottom "
+                                                      << room->GetRoomBottom() << " shown top " << shownTop;
+            }
             holders.insert(room.get());
             EXPECT_EQ(room->_m_bEnabled, room.get() == Rooms().GetCurrentRoom())
                 << room->_m_pRoomTemplate->_m_sName;
@@ -287,7 +294,7 @@ TEST_F(Climb, FreeingBelowTheHeroKeepsWhatStillShowsUntilItLeavesTheScreen) {
     EXPECT_EQ(exit.Get()->_m_pContainingObject, nullptr);
     EXPECT_EQ(Rooms().GetUnfreedRoomObjects(), std::vector<LevelObjectHandle>{exit});
 
-    ScrollingManager::Instance->SetCurrentUpperY(-1000);  // the ladder is off the full content area
+    exit.Get()->SetPos({160, 2000});  // off the full content area
     Rooms().Update(0, 0);
     EXPECT_FALSE(exit.Get());
     EXPECT_TRUE(Rooms().GetUnfreedRoomObjects().empty());
@@ -346,6 +353,46 @@ TEST_F(Climb, AfterRoomsAreFreedAndAfterTheGameEndsNothingNamesAFreedRoomOrObjec
         ExpectConsistentClimb();
     }
     EXPECT_FALSE(Hero().IsDead());
+}
+
+TEST_F(Climb, TheTestRoomIsTheOnlyRoomWithTheHeroOnItsWayInAndItsTopClosedButForTheWayOut) {
+    DEBUG = true;
+    ASSERT_TRUE(Rooms().LoadRoomsFromBytes(ClimbRoomsFile(), "climb.rooms"));
+    std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/climb.rooms");
+    std::stringstream text;
+    text << in.rdbuf();
+    roomc::RoomCompiler compiler;
+    compiler.AddSource("climb.rooms", text.str());
+    ASSERT_TRUE(compiler.Check());
+    const std::optional<std::string> testRoom = compiler.EmitTestRoom("Walk Right");
+    ASSERT_TRUE(testRoom);
+    ASSERT_TRUE(Rooms().LoadTestRoomFromBytes(*testRoom, "test.room"));
+    StartClimb(RoomManager::HORIZONTAL_DRAGGING);  // a new game keeps the test room
+
+    const Room* room = Rooms().GetCurrentRoom();
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(Rooms()._m_bRoomTestMode);
+    EXPECT_EQ(room->_m_pRoomTemplate->_m_sName, "Walk Right");
+    EXPECT_EQ(room->GetRoomBottom(), 480);
+    EXPECT_TRUE(room->_m_bEnabled);
+    std::vector<std::pair<double, double>> closing;
+    for (const LevelObject* object : room->GetLevelObjectsOfType(LevelObject::FLOOR)) {
+        if (object->GetPos().y == room->GetRoomTop()) {
+            closing.emplace_back(object->GetPos().x, object->GetInteractionBoundingRect().v2dLowerRight.x);
+        }
+    }
+    EXPECT_EQ(closing, (std::vector<std::pair<double, double>>{{0, 224}, {256, 320}}));
+    EXPECT_EQ(Hero()._m_nMovementState, Character::CLIMBING);
+    EXPECT_EQ(Hero()._m_pLadderClimbingOn.Get(), room->GetEntranceLadder());
+    EXPECT_EQ(Hero().GetPos(), Vec2D(32, 480 - 64));
+    EXPECT_EQ(Rooms().GetLastEntranceLadderPassed(), room->GetEntranceLadder());
+
+    // It plays to its way out and no room comes after it.
+    ASSERT_TRUE(StepUntil([] { return Rooms()._m_bInCorridor; }, 3000));
+    h.Step(120);
+    EXPECT_EQ(Rooms().GetCurrentlyLoadedRooms().size(), 1u);
+    EXPECT_TRUE(Rooms().GetCurrentlyLoadedCorridors().empty());
+    DEBUG = false;
 }
 
 }  // namespace

@@ -285,6 +285,12 @@ void RoomManager::Update(double frameTime, double physicsTime) {
         for (int rooms = 1; rooms < kMaxRoomsInFirstFrame && wantsNextRoom(); ++rooms) {
             LoadNextRoom_();
         }
+        // The start is shown whole: no room near the screen waits a frame for its looks.
+        for (const std::unique_ptr<Room>& room : _m_vCurrentlyLoadedRooms) {
+            if (room->GetRoomBottom() >= shownTop - _m_dUnscrolledInPixelsLeftBeforeForceVisuals) {
+                room->ForceLoadVisuals();
+            }
+        }
         LevelObjectManager::Instance->InitObjectsScrollInStatus();
         return;
     }
