@@ -336,6 +336,10 @@ TEST_F(Climb, AfterRoomsAreFreedAndAfterTheGameEndsNothingNamesAFreedRoomOrObjec
     ASSERT_NE(Rooms().GetCurrentlyLoadedRooms().front()->_m_pRoomTemplate->_m_sName, "Bedroom");
     EXPECT_FALSE(Hero().IsDead());
 
+    std::set<int> oldIDs;
+    for (const LevelObject* object : LevelObjectManager::Instance->GetAllLevelObjects()) {
+        oldIDs.insert(object->_m_nID);
+    }
     GameStateManager::Instance->OnEndGame();  // every object freed; IDs start again from 1
     const Room* last = Rooms().GetCurrentRoom();
     ASSERT_NE(last, nullptr);
@@ -347,6 +351,14 @@ TEST_F(Climb, AfterRoomsAreFreedAndAfterTheGameEndsNothingNamesAFreedRoomOrObjec
     EXPECT_EQ(Rooms().GetLastEntranceLadderPassed(), nullptr);
     h.Step();
     EXPECT_EQ(CurrentRoomName(), "Bedroom");
+    // The new game's rooms hold IDs that objects of the last one held.
+    int reused = 0;
+    for (const auto& room : Rooms().GetCurrentlyLoadedRooms()) {
+        for (const LevelObject* object : room->GetLevelObjects()) {
+            reused += oldIDs.count(object->_m_nID) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reused, 0);
     ExpectConsistentClimb();
     for (int i = 0; i < 10; ++i) {
         h.Step(100);

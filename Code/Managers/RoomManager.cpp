@@ -340,11 +340,11 @@ void RoomManager::FreeRoomsAndCorridorsBelowHero_() {
         if (room->_m_pAboveCorridor) {
             room->_m_pAboveCorridor->_m_pBelowRoom = nullptr;
         }
-        if (room.get() == _m_pCurrentRoom) {
-            KeepCurrentRoom_(std::move(room));
-        }
         if (room.get() == _m_pTerminalRoom) {
             _m_pTerminalRoom = nullptr;
+        }
+        if (room.get() == _m_pCurrentRoom) {
+            KeepCurrentRoom_(std::move(room));
         }
         return true;
     });
