@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -365,6 +366,48 @@ TEST_F(Climb, AfterRoomsAreFreedAndAfterTheGameEndsNothingNamesAFreedRoomOrObjec
         ExpectConsistentClimb();
     }
     EXPECT_FALSE(Hero().IsDead());
+}
+
+TEST_F(Climb, AnEntranceLaddersRestorePointIsMadeWhenTheCameraComesUpToItAndGoesWithIt) {
+    Start(RoomManager::HORIZONTAL_DRAGGING);
+    BackgroundManager& backgrounds = *BackgroundManager::Instance;
+    const LevelObject* ladder = Rooms().GetCurrentlyLoadedRooms()[1]->GetEntranceLadder();
+    ASSERT_NE(ladder, nullptr);
+    const int ladderID = ladder->_m_nID;
+    // The camera that shows the hero on the follow line as he stands at the ladder's foot.
+    const double target = ScrollingManager::GetUpperYToScrollToPlayerAtYPos(
+        ladder->GetInteractionBoundingRect().v2dLowerRight.y - 64);
+    double cameraBefore = 0;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (!Rooms()._m_mEntranceLaddersToRestorePointIDs.count(ladderID)) {
+                cameraBefore = ScrollingManager::Instance->GetCurrentUpperY();
+                return false;
+            }
+            return true;
+        },
+        3000));
+    EXPECT_GT(cameraBefore, target);
+    EXPECT_LE(ScrollingManager::Instance->GetCurrentUpperY(), target);
+    const int pointID = Rooms()._m_mEntranceLaddersToRestorePointIDs[ladderID];
+
+    // Freed with its room, below the hero, the ladder takes its point along.
+    const LevelObjectHandle handle = LevelObjectManager::Instance->GetHandle(ladderID);
+    ASSERT_TRUE(StepUntil([&] { return !handle.Get(); }, 6000));
+    EXPECT_FALSE(Rooms()._m_mEntranceLaddersToRestorePointIDs.count(ladderID));
+    EXPECT_EQ(std::count(backgrounds.m_vFreedPointIDs.begin(), backgrounds.m_vFreedPointIDs.end(), pointID),
+              1);
+
+    // A new game frees every point still held.
+    std::vector<int> held;
+    for (const auto& [id, point] : Rooms()._m_mEntranceLaddersToRestorePointIDs) {
+        held.push_back(point);
+    }
+    ASSERT_FALSE(held.empty());
+    backgrounds.m_vFreedPointIDs.clear();
+    Rooms().Reset();
+    EXPECT_EQ(backgrounds.m_vFreedPointIDs, held);
+    EXPECT_TRUE(Rooms()._m_mEntranceLaddersToRestorePointIDs.empty());
 }
 
 TEST_F(Climb, TheTestRoomIsTheOnlyRoomWithTheHeroOnItsWayInAndItsTopClosedButForTheWayOut) {
