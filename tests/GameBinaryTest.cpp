@@ -10,11 +10,20 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/ProgramRun.h"
+#include "tools/roomc/RoomCompiler.h"
+
+#ifndef GAME_TEST_RESOURCES
+#define GAME_TEST_RESOURCES ""
+#endif
+#ifndef GAME_TEST_DATA_DIR
+#define GAME_TEST_DATA_DIR ""
+#endif
 
 namespace {
 
@@ -61,6 +70,8 @@ TEST_F(GameBinary, BadInvocationsGetOneLineAndANonZeroExit) {
         {"--frames", "ten"},
         {"--frame-ms", "0"},
         {"--seed", "-1"},
+        {"--start-area", "1"},
+        {"--start-area", "17"},
         {"--headless", "--resources", Path("no-such-folder")},
         {"--headless", "--input", Path("missing.txt")},
         {"--headless", "--input", Path("bad.txt")},
@@ -108,6 +119,47 @@ TEST_F(GameBinary, WithoutADisplayItSaysSo) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_EQ(CountLines(r.output), 1) << r.output;
     EXPECT_NE(r.output.find("--headless"), std::string::npos);
+}
+
+// The climb scene with the test rooms, started in area 3: the dump tells where the hero is and what
+// is loaded.
+TEST_F(GameBinary, TheClimbSceneStartsAtTheStartAreaAndTheDumpTellsTheRooms) {
+    const std::filesystem::path resources = dir_ / "resources";
+    std::filesystem::copy(GAME_TEST_RESOURCES, resources, std::filesystem::copy_options::recursive);
+    std::ifstream source(std::string(GAME_TEST_DATA_DIR) + "/climb.rooms");
+    std::stringstream text;
+    text << source.rdbuf();
+    roomc::RoomCompiler compiler;
+    compiler.AddSource("climb.rooms", text.str());
+    ASSERT_TRUE(compiler.Check());
+    std::ofstream(resources / "Rooms" / "rooms.dat", std::ios::binary) << compiler.EmitRoomsFile();
+
+    ProgramRun r =
+        RunGame(WithDocs({"--headless", "--frames", "5", "--seed", "1", "--scene", "climb", "--start-area",
+                          "3", "--resources", resources.string(), "--dump-state", Path("state.json")}));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(Path("state.json"));
+    const nlohmann::json state = nlohmann::json::parse(in);
+    EXPECT_EQ(state["screen"], "IN_GAME");
+    EXPECT_EQ(state["area"], 3);
+    EXPECT_EQ(state["current_room"], "Walk Left");
+    ASSERT_GE(state["rooms"].size(), 2u);
+    // Fillers of area 2 first, then the first room at 237, enabled, with the rooms above it.
+    EXPECT_EQ(state["rooms"][0]["area"], 2);
+    EXPECT_EQ(state["rooms"][0]["enabled"], false);
+    bool sawFirst = false;
+    for (const nlohmann::json& room : state["rooms"]) {
+        if (room["bottom"] == 237) {
+            sawFirst = true;
+            EXPECT_EQ(room["name"], "Walk Left");
+            EXPECT_EQ(room["enabled"], true);
+            EXPECT_EQ(room["top"], 237 - 416);
+        }
+    }
+    EXPECT_TRUE(sawFirst);
+    ASSERT_EQ(state["corridors"].size(), state["rooms"].size() - 1);
+    EXPECT_TRUE(state["corridors"][0].contains("bottom"));
+    EXPECT_TRUE(state["corridors"][0].contains("height"));
 }
 
 TEST_F(GameBinary, HeadlessRunLeavesADumpAndAScreenshot) {

@@ -156,7 +156,7 @@ TEST(Hero, RespawnsWithHisLivesAtTheLastEntrance) {
         if (c.ladder) {
             const int ladderID = LevelObjectManager::Instance->RegisterLevelObject(
                 std::make_unique<LevelObject>(Vec2D(64, 100), LevelObject::NOT_DRAGGABLE));
-            rooms.m_LastEntranceLadderPassed = LevelObjectManager::Instance->GetHandle(ladderID);
+            rooms._m_pLastEntranceLadderPassed = LevelObjectManager::Instance->GetHandle(ladderID);
             if (c.restorePoint) {
                 rooms._m_mEntranceLaddersToRestorePointIDs[ladderID] = backgrounds.CreateRestorePoint();
             }

@@ -368,7 +368,7 @@ TEST(Ladders, TheHeroRespawnsAtTheLastEntranceLadderWithItsBackgroundRestorePoin
     const int id =
         objects.AddLadder({144, -160}, LevelObject::NOT_DRAGGABLE, false, 128, BackgroundManager::HOUSE);
     static_cast<Ladder*>(objects.GetLevelObject(id))->_m_nSpecialFunction = Ladder::ENTRANCE;
-    rooms.m_LastEntranceLadderPassed = objects.GetHandle(id);
+    rooms._m_pLastEntranceLadderPassed = objects.GetHandle(id);
     // Recorded on the house alone; then the climb goes on until the roof tops begin behind it.
     BackgroundManager& backgrounds = *BackgroundManager::Instance;
     backgrounds.StartRenderingOnBackground(BackgroundManager::HOUSE);
@@ -385,7 +385,7 @@ TEST(Ladders, TheHeroRespawnsAtTheLastEntranceLadderWithItsBackgroundRestorePoin
     // Restored, not started over.
     EXPECT_EQ(backgrounds.GetState(), BackgroundManager::WAITING_FOR_NEXT_BACKGROUND_START);
     EXPECT_EQ(backgrounds.m_nCurrentBackBackground, std::nullopt);
-    rooms.m_LastEntranceLadderPassed = {};
+    rooms._m_pLastEntranceLadderPassed = {};
 }
 
 }  // namespace

@@ -168,11 +168,16 @@ TEST_F(RoomTemplateLoad, OffsetsMoveRightAndDownAndAPenetratingLadderKeepsToTheG
         const std::vector<LevelObject*> ladders = room->GetLevelObjects();
         ASSERT_EQ(ladders.size(), 2u);
         EXPECT_EQ(ladders[0]->GetPos().x, 64 + (dx1 >= 8 ? 16 : 0)) << "drawn " << dx1;
-        EXPECT_EQ(ladders[0]->GetPos().y, kBottom - 256 + dy1);
+        // With nothing on its top the penetrating ladder still reaches one section higher.
+        EXPECT_EQ(ladders[0]->GetPos().y, kBottom - 256 - 32 + dy1);
         EXPECT_EQ(ladders[1]->GetPos().x, 192 + dx2);
         EXPECT_EQ(ladders[1]->GetPos().y, kBottom - 256 + dy2);
         EXPECT_EQ(ladders[1]->_m_nDraggability, LevelObject::VERTICAL);
         penetratingShifts.insert(ladders[0]->GetPos().x - 64);
+        // The next room's ladders must find nothing of this one on their tops.
+        for (LevelObject* object : ladders) {
+            LevelObjectManager::Instance->FreeLevelObject(object->_m_nID);
+        }
     }
     EXPECT_EQ(penetratingShifts, (std::set<double>{0, 16}));
 }

@@ -20,7 +20,9 @@ TEST(Scenes, EveryListedSceneStartsAnActiveGameWithAStillCamera) {
         ASSERT_TRUE(StartScene(info.name)) << info.name;
         h.Step(10);
         EXPECT_TRUE(GameStateManager::Instance->IsGameActive()) << info.name;
-        EXPECT_EQ(ScrollingManager::Instance->_m_dAutoScrollRate, 0) << info.name;
+        if (info.name != "climb") {  // the climb's camera rises at its rooms' speed
+            EXPECT_EQ(ScrollingManager::Instance->_m_dAutoScrollRate, 0) << info.name;
+        }
         EXPECT_FALSE(LevelObjectManager::Instance->GetPlayer()->IsDead()) << info.name;
     }
     GameHarness h;

@@ -33,7 +33,8 @@ const char* CommandLineHelp() {
            "  --dump-state FILE  write the game's state as JSON at the end of the run\n"
            "  --resources DIR    the resources folder (default: the one the build makes)\n"
            "  --documents DIR    the folder for settings and save slots\n"
-           "  --scene NAME       start a world built in code instead of the main menu (--scene list)\n";
+           "  --scene NAME       start a world built in code instead of the main menu (--scene list)\n"
+           "  --start-area N     the climb scene starts in area N (2, the bedroom, to 16)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, std::string& error) {
@@ -100,6 +101,16 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
             if (!value(cl.scene)) {
                 return std::nullopt;
             }
+        } else if (flag == "--start-area") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            long area = 0;
+            if (!ParseLong(v, area) || area < 2 || area > 16) {
+                error = "--start-area needs an area from 2 to 16, not '" + v + "'";
+                return std::nullopt;
+            }
+            cl.startArea = int(area);
         } else if (flag == "--documents") {
             if (!value(cl.documentsDir)) {
                 return std::nullopt;

@@ -17,6 +17,7 @@ struct CommandLine {
     std::string resourcesDir;
     std::string documentsDir;
     std::string scene;  // "list" names the scenes
+    int startArea = 2;  // of the climb scene
 };
 
 // Parses argv. On a bad flag or value, returns nothing and puts a one-line message in error.

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
             return 1;  // a game without its rooms cannot be played; LoadRooms has said why
         }
         if (!cl->scene.empty()) {
-            StartScene(cl->scene);
+            StartScene(cl->scene, cl->startArea);
         }
         for (long frame = 1; !platform->QuitRequested() && (cl->frames < 0 || frame <= cl->frames); ++frame) {
             if (script) {

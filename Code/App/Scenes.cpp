@@ -8,7 +8,10 @@
 #include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/Managers/BackgroundManager.h"
+#include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/RoomManager.h"
+#include "Code/Managers/ScrollingManager.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ WorldBuilder EnterGameWithStillCamera() {
     WorldBuilder::HoldCameraStill();
     return WorldBuilder();
 }
+
+int g_nClimbStartArea = RoomManager::HORIZONTAL_DRAGGING;
 
 using Piece = WorldBuilder::Piece;
 using LO = LevelObject;
@@ -52,6 +57,8 @@ std::function<void()> BackgroundScene(int kind) {
 
 const std::vector<Scene>& Scenes() {
     static const std::vector<Scene> scenes = {
+        {{"climb", "a normal game from the bedroom (or --start-area N) through the rooms file"},
+         [] { StartClimb(g_nClimbStartArea); }},
         {{"empty", "the game screen with nothing but the hero far below it"},
          [] { EnterGameWithStillCamera(); }},
         {{"walk", "the hero walks right along a floor, steps up 8 units and turns at a wall"},
@@ -181,9 +188,27 @@ const std::vector<SceneInfo>& ListScenes() {
     return infos;
 }
 
-bool StartScene(const std::string& name) {
+void StartClimb(int startArea) {
+    WorldBuilder::EnterGame();
+    GameStateManager::Instance->_m_nGameMode = GameStateManager::NORMAL_GAME;
+    // A game started at an altitude sees its heights as a climb from the bottom would: height 0 lies
+    // just inside the start area.
+    BackgroundManager& backgrounds = *BackgroundManager::Instance;
+    backgrounds.ClearRenderVariables();
+    if (startArea > RoomManager::HORIZONTAL_DRAGGING) {
+        backgrounds.StartRenderingAtAltitude(RoomManager::GetAreaStartHeight(startArea) - 46);
+    } else {
+        backgrounds.StartRenderingOnBackground(BackgroundManager::HOUSE);
+    }
+    ScrollingManager::Instance->ResetScrolling();
+    RoomManager::Instance->Reset();
+    RoomManager::Instance->OnStartNewGame();
+}
+
+bool StartScene(const std::string& name, int startArea) {
     for (const Scene& s : Scenes()) {
         if (s.info.name == name) {
+            g_nClimbStartArea = startArea;
             s.build();
             return true;
         }

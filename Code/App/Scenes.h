@@ -12,4 +12,8 @@ struct SceneInfo {
 
 const std::vector<SceneInfo>& ListScenes();
 // Builds the named scene into the started game and makes the game active. False for an unknown name.
-bool StartScene(const std::string& name);
+// The climb starts in the start area (2, the bedroom, to 16).
+bool StartScene(const std::string& name, int startArea = 2);
+// A normal game through the room manager, from the bedroom or from a later area: its first active
+// frame places the first room.
+void StartClimb(int startArea);

@@ -1,5 +1,8 @@
 #include "Code/App/StateDump.h"
 
+#include "Code/LevelLoading/Corridor.h"
+#include "Code/LevelLoading/Room.h"
+#include "Code/Managers/RoomManager.h"
 #include "Code/LevelObjects/Characters.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/Managers/InterfaceManager.h"
@@ -73,6 +76,31 @@ nlohmann::json DumpGameState() {
         }
     }
     state["objects"] = std::move(objects);
+
+    // The climb: the hero's area and room, and every room and corridor loaded.
+    const RoomManager* roomManager = RoomManager::Instance;
+    const Room* current = roomManager ? roomManager->GetCurrentRoom() : nullptr;
+    state["area"] = roomManager ? roomManager->_m_nCurrentArea : 0;
+    state["current_room"] = current && current->_m_pRoomTemplate
+                                ? nlohmann::json(current->_m_pRoomTemplate->_m_sName)
+                                : nlohmann::json();
+    nlohmann::json rooms = nlohmann::json::array();
+    nlohmann::json corridors = nlohmann::json::array();
+    if (roomManager) {
+        for (const std::unique_ptr<Room>& room : roomManager->GetCurrentlyLoadedRooms()) {
+            rooms.push_back({{"name", room->_m_pRoomTemplate->_m_sName},
+                             {"area", room->_m_pRoomTemplate->_m_nArea},
+                             {"bottom", room->GetRoomBottom()},
+                             {"top", room->GetRoomTop()},
+                             {"enabled", room->_m_bEnabled}});
+        }
+        for (const std::unique_ptr<Corridor>& corridor : roomManager->GetCurrentlyLoadedCorridors()) {
+            corridors.push_back(
+                {{"bottom", corridor->GetCorridorBottom()}, {"height", corridor->_m_dHeight}});
+        }
+    }
+    state["rooms"] = std::move(rooms);
+    state["corridors"] = std::move(corridors);
     return state;
 }
 

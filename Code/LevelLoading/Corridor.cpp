@@ -4,6 +4,10 @@
 
 #include "Code/Managers/LevelObjectManager.h"
 
+Corridor::~Corridor() {
+    ForgetLevelObjects();
+}
+
 void Corridor::AddLevelObjectID(int id) {
     if (LevelObject* object = LevelObjectManager::Instance->GetLevelObject(id)) {
         TakeLevelObject(*object);

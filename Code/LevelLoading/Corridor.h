@@ -10,6 +10,7 @@ public:
     static constexpr double kMaxHeight = 192;  // content units: the tallest layout a builder makes
 
     explicit Corridor(double bottomY = 0) : LevelObjectHolder(LevelObject::CORRIDOR), _m_dYOffset(bottomY) {}
+    ~Corridor() override;
 
     // Takes the registered object with that ID as one of the corridor's.
     void AddLevelObjectID(int id);

@@ -38,7 +38,7 @@ struct RoomTemplate::LoadContext_ {
 };
 
 std::unique_ptr<Room> RoomTemplate::Load(double roomBottom, int backgroundKind, bool loadVisuals) {
-    auto room = std::make_unique<Room>(this, roomBottom);
+    auto room = std::make_unique<Room>(this, roomBottom, loadVisuals);
     ObjectRecordReader reader(RoomsFile::SplitLine(_m_sGroupsAndObjectsString));
     LoadContext_ context{reader, *room, roomBottom, backgroundKind, loadVisuals, plat::Platform::Get().Rng()};
 
@@ -67,11 +67,13 @@ std::unique_ptr<Room> RoomTemplate::Load(double roomBottom, int backgroundKind, 
         }
     }
 
+    room->CheckLadderFloorPenetration(backgroundKind, loadVisuals);
     // A draggable ladder left within reach of another's end joins it, silently, before anyone sees it.
     for (LevelObject* object : room->GetLevelObjectsOfType(LevelObject::LADDER)) {
         static_cast<Ladder*>(object)->SnapToConnectingLadder(Ladder::USE_OBJECT_DRAGGABILITY,
                                                              Ladder::NO_SOUND);
     }
+    room->RecalculatePortalConnections();
     return room;
 }
 
@@ -89,7 +91,7 @@ void RoomTemplate::LoadMovementGroup_(LoadContext_& context) {
         const std::optional<int> id =
             LevelObject::LoadObject(reader, context.roomBottom, context.backgroundKind, context.loadVisuals);
         if (LevelObject* object = id ? objects.GetLevelObject(*id) : nullptr) {
-            context.room.TakeLevelObject(*object);
+            context.room.AddLevelObject(*object);
             ids.push_back(*id);
         }
     }
@@ -200,7 +202,7 @@ void RoomTemplate::LoadNonMoveGroupObject_(LoadContext_& context) {
     if (mover) {
         object->AddObjectMover(std::move(mover));
     }
-    context.room.TakeLevelObject(*object);
+    context.room.AddLevelObject(*object);
 }
 
 void RoomTemplate::SkipNonMoveGroupObject_(ObjectRecordReader& reader) {

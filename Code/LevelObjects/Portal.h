@@ -16,4 +16,8 @@ public:
     static void SkipObject_(ObjectRecordReader& reader);
 
     PortalFlavor _m_nFlavor;
+    // Below the screen: out of the room's pairing, linked to nothing and nobody's link.
+    bool _m_bScrolledOff = false;
+    // The portal a character passing through this one arrives at; the room pairs them.
+    LevelObjectHandle _pConnectingPortal;
 };

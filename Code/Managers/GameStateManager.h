@@ -26,6 +26,9 @@ public:
     void HandlePlayerDeath();
     void OnEndGame();
     bool GetDisableAndroidButtons() const { return m_bDisableAndroidButtons; }
+    GameMode GetCurrentGameMode() const { return _m_nGameMode; }
+    // Records the end of the climb; the end-of-game sequence is not shown yet.
+    void OnReachTerminalRoomEnd() { ++m_nTerminalRoomEnds; }
 
     // Progress answers for room selection, read from the plain members below (which tests set).
     AreaExperience GetExperienceForArea(int area) const;
@@ -42,4 +45,5 @@ public:
     std::map<int, AreaExperience> m_mAreaExperiences;  // by area; an area not listed is NEW
     std::map<std::string, MedalKind> m_mRoomMedals;    // by internal name; a room not listed has none
     bool m_bMedalFinderOn = false;
+    int m_nTerminalRoomEnds = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "Code/LevelLoading/Corridor.h"
+#include "Code/LevelLoading/Room.h"
 #include "Code/LevelLoading/RoomTemplate.h"
 #include "Code/LevelLoading/RoomsFile.h"
 #include "Code/Managers/RoomManager.h"

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,13 @@
 #include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/RoomManager.h"
 #include "GameHarness.h"
+#include "tools/roomc/RoomCompiler.h"
+
+#ifndef GAME_TEST_DATA_DIR
+#define GAME_TEST_DATA_DIR ""
+#endif
 
 namespace {
 
@@ -39,6 +47,17 @@ void SweepTheGroup(GameHarness& h, long frame) {
     const long t = frame % period;
     const double offset = (t < period / 2 ? t : period - t) * 2.0 - 60;
     h.Touch(plat::TouchPhase::MOVED, x0 + offset, y);
+}
+
+// The test climb (tests/data/climb.rooms) in place of the game's rooms; false when it does not read.
+bool LoadClimbRooms() {
+    std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/climb.rooms");
+    std::stringstream text;
+    text << in.rdbuf();
+    roomc::RoomCompiler compiler;
+    compiler.AddSource("climb.rooms", text.str());
+    return compiler.Check() &&
+           RoomManager::Instance->LoadRoomsFromBytes(compiler.EmitRoomsFile(), "climb.rooms");
 }
 
 void Report(const char* name, std::vector<double>& micros) {
@@ -93,6 +112,52 @@ int main(int argc, char** argv) {
             return 1;
         }
         Report(s.name, micros);
+    }
+
+    // A climb from the bedroom, started anew whenever the hero tops its final ladder. The frames that build a
+    // room and its corridor ahead of the camera are told apart from the rest, and the first frame of each
+    // game (which builds the whole look-ahead at once) from both.
+    {
+        GameHarness h;
+        if (!LoadClimbRooms()) {
+            std::printf("%-24s the test climb's rooms do not read\n", "climb");
+            return 1;
+        }
+        std::vector<double> building, other, first;
+        RoomManager& rooms = *RoomManager::Instance;
+        bool newGame = true;
+        int ends = 0;
+        for (long f = 0; f < frames; ++f) {
+            // The hero climbed above the final ladder: the game ends and a new one starts.
+            if (newGame || GameStateManager::Instance->m_nTerminalRoomEnds > ends) {
+                ends = GameStateManager::Instance->m_nTerminalRoomEnds;
+                if (!newGame) {
+                    GameStateManager::Instance->OnEndGame();
+                }
+                StartClimb(RoomManager::HORIZONTAL_DRAGGING);
+                newGame = true;
+            }
+            const size_t before = rooms.GetCurrentlyLoadedCorridors().size();
+            const auto start = std::chrono::steady_clock::now();
+            h.Step();
+            const auto end = std::chrono::steady_clock::now();
+            const double micros = std::chrono::duration<double, std::micro>(end - start).count();
+            (newGame                                               ? first
+             : rooms.GetCurrentlyLoadedCorridors().size() > before ? building
+                                                                   : other)
+                .push_back(micros);
+            newGame = false;
+            const Player* hero = LevelObjectManager::Instance->GetPlayer();
+            if (!GameStateManager::Instance->IsGameActive() || !hero || hero->IsDead()) {
+                std::printf("%-24s the game stopped at frame %ld\n", "climb", f);
+                return 1;
+            }
+        }
+        Report("climb, first frame", first);
+        if (!building.empty()) {
+            Report("climb, building a room", building);
+        }
+        Report("climb, other frames", other);
     }
     return 0;
 }
