@@ -12,7 +12,12 @@ const InGameInterfaceHandler* CurrentInGameScreen() {
 }
 }  // namespace
 
-void GameStateManager::Init() {}
+void GameStateManager::Init() {
+    // Nothing is written here: a file appears with the first change that is saved.
+    *_m_pSettingsData = SettingsRecord();
+    LoadSettings();
+    LoadGameData(_m_pSettingsData->nSaveFileNumber);
+}
 
 void GameStateManager::Update(double frameTime) {
     if (_m_bSlowDownActive) {

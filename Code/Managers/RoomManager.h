@@ -50,6 +50,11 @@ public:
     void LoadTestRoom();
     void Update(double frameTime, double physicsTime);
     Room* GetCurrentRoom() const { return _m_pCurrentRoom; }
+    // One entry per room loaded into the area in this game; empty outside areas 1 to 21.
+    const std::vector<RoomTemplate*>& GetRoomTemplatesLoadedIntoAreaThisGame(int area) const {
+        return area >= START_ROOM && area <= NUM_AREAS ? _m_vRoomTemplatesLoadedIntoAreaThisGame[area]
+                                                       : m_vNoRoomTemplates;
+    }
 
     // The hero stood on or grabbed an object of a room or corridor above the one he is in. The object
     // is noted.
@@ -87,6 +92,7 @@ public:
     std::map<std::string, RoomTemplate*> _m_mRoomTemplateInternalNamesToRoomTemplates;
     std::array<std::array<std::array<std::vector<RoomTemplate*>, 6>, 4>, NUM_AREAS + 1>
         _m_vAvailableRoomTemplates;
+    std::array<std::vector<RoomTemplate*>, NUM_AREAS + 1> _m_vRoomTemplatesLoadedIntoAreaThisGame;
 
 private:
     void ClearRoomTemplates_();
