@@ -44,35 +44,41 @@ std::optional<json> GameStateManager::LoadRecordFile_(const std::string& fileNam
     plat::Platform::RemoveUnfinishedWrites(path);
     plat::Platform::RemoveUnfinishedWrites(backupPath);
 
-    SaveLoad::LoadStatus status = SaveLoad::MISSING;
-    std::optional<json> table = SaveLoad::LoadTable(fileName, status);
-    if (status != SaveLoad::UNREADABLE) {
+    // The table of a file; a file that is there but holds none is moved aside, so that no later
+    // write replaces it, with one line saying where it went.
+    const auto read = [this](const std::string& file, const char* fallback,
+                             bool& missing) -> std::optional<json> {
+        const plat::FileContents contents = plat::Platform::ReadFile(file);
+        missing = contents.status == plat::ReadStatus::MISSING;
+        if (missing) {
+            return std::nullopt;
+        }
+        const char* why = "not a readable file";
+        if (contents.status == plat::ReadStatus::OK) {
+            if (std::optional<json> table = SaveLoad::ParseTable(contents.bytes, why)) {
+                return table;
+            }
+        }
+        if (const std::optional<std::string> movedTo = plat::Platform::MoveAside(file, kUnreadableSuffix)) {
+            std::fprintf(stderr, "GameState: %s is unreadable (%s); kept as %s; %s\n", file.c_str(), why,
+                         movedTo->c_str(), fallback);
+        } else {
+            std::fprintf(
+                stderr,
+                "GameState: %s is unreadable (%s) and cannot be moved aside; it is never written; %s\n",
+                file.c_str(), why, fallback);
+            m_vFilesNotToWrite.push_back(file);
+        }
+        return std::nullopt;
+    };
+    bool missing = false;
+    if (std::optional<json> table = read(path, "reading its backup", missing); table || missing) {
         return table;
     }
-    // The file is there but holds no table: keep it for whoever can mend it, and read the backup.
-    const auto moveAside = [this](const std::string& from) {
-        const std::optional<std::string> movedTo = plat::Platform::MoveAside(from, kUnreadableSuffix);
-        if (movedTo) {
-            std::fprintf(stderr, "GameState: %s could not be read; kept as %s\n", from.c_str(),
-                         movedTo->c_str());
-        } else {
-            std::fprintf(stderr, "GameState: %s could not be read nor moved aside; it will not be written\n",
-                         from.c_str());
-            m_vFilesNotToWrite.push_back(from);
-        }
-        return movedTo.has_value();
-    };
-    const bool moved = moveAside(path);
-    status = SaveLoad::MISSING;
-    table = SaveLoad::LoadTable(fileName + kBackupSuffix, status);
-    if (status == SaveLoad::UNREADABLE) {
-        moveAside(backupPath);
-        return std::nullopt;
-    }
-    if (table && moved) {
+    std::optional<json> table = read(backupPath, "starting from the defaults", missing);
+    if (table && !plat::Platform::IsRegularFile(path)) {
         // The backup becomes the file again, so the next start finds it even if nothing is saved.
-        std::string bytes = table->dump(4) + '\n';
-        plat::Platform::WriteFileAtomically(path, bytes);
+        plat::Platform::WriteFileAtomically(path, table->dump(4) + '\n');
     }
     return table;
 }
