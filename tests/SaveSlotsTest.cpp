@@ -481,6 +481,22 @@ TEST_F(SaveSlots, EachSaveKeepsTheFileBeforeItAsTheBackup) {
     EXPECT_EQ(ReadTable("SaveGameData1.json")["nTotalCurrentPoints"], 15);
 }
 
+TEST_F(SaveSlots, TheEndOfAGameKeepsTheBestSingleGameAndSaves) {
+    GSM& state = StartUp();
+    const struct { int64_t points, best; } games[] = {{60, 60}, {20, 60}, {90, 90}};
+    int64_t total = 0;
+    for (const auto& game : games) {
+        state.AddGamePoints(game.points);
+        total += game.points;
+        fs::remove(File("SaveGameData1.json"));
+        state.OnEndGame();
+        EXPECT_EQ(state.GetCurrentGamePoints(), 0);
+        const json slot = ReadTable("SaveGameData1.json");
+        EXPECT_EQ(slot["nMostPointsInSingleGame"], game.best) << game.points;
+        EXPECT_EQ(slot["nTotalPointsEver"], total) << game.points;
+    }
+}
+
 // A full disk: writes beyond a few bytes fail, as they do when no block is left.
 class FullDisk {
 public:

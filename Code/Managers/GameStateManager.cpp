@@ -1,5 +1,7 @@
 #include "Code/Managers/GameStateManager.h"
 
+#include <algorithm>
+
 #include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
@@ -63,6 +65,11 @@ void GameStateManager::OnEndGame() {
     LevelObjectManager::Instance->AddPlayer({32, 384});
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::LEFT);
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::RIGHT);
+    // The best single game only grows; the game's points are in the totals already.
+    SaveGameRecord& record = *_m_pSaveGameData;
+    record.nMostPointsInSingleGame = std::max(record.nMostPointsInSingleGame, _m_nPointsThisGame);
+    _m_nPointsThisGame = 0;
     InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::MAIN_MENU);
     MusicManager::Instance->OnEnterMainMenu();
+    SaveGameData(_m_pSettingsData->nSaveFileNumber);
 }
