@@ -378,7 +378,12 @@ bool Platform::KeepBackup(const std::string& path, const std::string& backupPath
 std::optional<std::string> Platform::MoveAside(const std::string& path, const std::string& suffix) {
     struct stat info {};
     for (int n = 0; n < 1000; ++n) {
-        const std::string target = path + suffix + (n ? "." + std::to_string(n) : std::string());
+        std::string target = path;
+        target += suffix;
+        if (n) {
+            target += '.';
+            target += std::to_string(n);
+        }
         if (::lstat(target.c_str(), &info) == 0 || errno != ENOENT) {
             continue;
         }
