@@ -598,7 +598,7 @@ KillResult KillWhileSaving(int slot, int kills, uint32_t seed, double saveUs, do
     const std::string fileName = GSM::SaveFileName(slot);
     const fs::path documents = plat::Platform::Get().DocumentsDir();
     const std::regex temporary(std::regex_replace(fileName, std::regex(R"(\.)"), R"(\.)") +
-                               R"(\.[A-Za-z0-9]{6})");
+                               R"(\.tmp\.[A-Za-z0-9]{6})");
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> anyInstant(0, 2.5 * saveUs);
     std::uniform_real_distribution<double> inTheWrite(0, 0.4 * writeUs);

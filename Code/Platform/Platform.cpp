@@ -18,9 +18,9 @@ namespace plat {
 namespace {
 Platform* g_platform = nullptr;
 
-// The temporaries of WriteFileAtomically are the target's name, this mark and mkostemp's six
-// characters in place of the X's; KeepBackup's are the backup's name and kBackupTemporaryMark.
-constexpr const char* kTemporaryMark = ".XXXXXX";
+// The temporaries of WriteFileAtomically are the target's name and this mark, mkostemp's six
+// letters and digits in place of the X's; KeepBackup's are the backup's name and kBackupTemporaryMark.
+constexpr const char* kTemporaryMark = ".tmp.XXXXXX";
 constexpr const char* kBackupTemporaryMark = ".linking";
 
 // A touch that ends within this distance of its start and this soon is also a tap. It matches the
@@ -398,17 +398,19 @@ std::optional<std::string> Platform::MoveAside(const std::string& path, const st
 void Platform::RemoveUnfinishedWrites(const std::string& path) {
     const std::filesystem::path target(path);
     const std::string name = target.filename().string();
-    const size_t randomPart = std::char_traits<char>::length(kTemporaryMark) - 1;
+    // The mark without its X's, and the count of letters that replace them.
+    const std::string mark(kTemporaryMark);
+    const std::string prefix = name + mark.substr(0, mark.find('X'));
+    const size_t randomPart = mark.size() - mark.find('X');
     std::error_code ec;
     std::filesystem::directory_iterator it(target.has_parent_path() ? target.parent_path() : ".", ec);
     std::vector<std::filesystem::path> unfinished;
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        const bool temporary = entry.size() == name.size() + 1 + randomPart &&
-                               entry.compare(0, name.size() + 1, name + ".") == 0 &&
-                               std::all_of(entry.begin() + long(name.size() + 1), entry.end(), [](char c) {
-                                   return std::isalnum(static_cast<unsigned char>(c));
-                               });
+        const bool temporary =
+            entry.size() == prefix.size() + randomPart && entry.compare(0, prefix.size(), prefix) == 0 &&
+            std::all_of(entry.begin() + long(prefix.size()), entry.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
         if (temporary && IsRegularFile(it->path().string())) {
             unfinished.push_back(it->path());
         }
