@@ -17,6 +17,8 @@ using nlohmann::json;
 namespace {
 constexpr const char* kBackupSuffix = ".bak";
 constexpr const char* kUnreadableSuffix = ".corrupt";
+// Far above any record of ours (a slot of every room is some kilobytes); a larger file is no record.
+constexpr size_t kMaxRecordBytes = size_t(16) << 20;
 }  // namespace
 
 GameStateManager::GameStateManager()
@@ -48,12 +50,13 @@ std::optional<json> GameStateManager::LoadRecordFile_(const std::string& fileNam
     // write replaces it, with one line saying where it went.
     const auto read = [this](const std::string& file, const char* fallback,
                              bool& missing) -> std::optional<json> {
-        const plat::FileContents contents = plat::Platform::ReadFile(file);
+        const plat::FileContents contents = plat::Platform::ReadFile(file, kMaxRecordBytes);
         missing = contents.status == plat::ReadStatus::MISSING;
         if (missing) {
             return std::nullopt;
         }
-        const char* why = "not a readable file";
+        const char* why =
+            contents.status == plat::ReadStatus::TOO_LARGE ? "too large" : "not a readable file";
         if (contents.status == plat::ReadStatus::OK) {
             if (std::optional<json> table = SaveLoad::ParseTable(contents.bytes, why)) {
                 return table;
