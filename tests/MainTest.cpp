@@ -326,7 +326,7 @@ TEST(MainKeys, BackAndMenuFollowTheScreen) {
 
     // Disabled hardware keys are still handled, so the platform never acts on them.
     screen->m_bBackToMenuConfirmUp = false;
-    GameStateManager::Instance->m_bDisableAndroidButtons = true;
+    GameStateManager::Instance->_m_pSettingsData->bAndroidButtonsDisabled = true;
     EXPECT_TRUE(h.Key("back"));
     EXPECT_FALSE(screen->m_bBackToMenuConfirmUp);
 }

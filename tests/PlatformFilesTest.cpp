@@ -120,6 +120,49 @@ TEST_F(PlatformFiles, TheAtomicWriteReplacesOnlyARegularFileOrNothing) {
 
 // Bug class: every writer of a file used the same temporary name, so two games saving at once wrote
 // into one temporary (a torn file) or renamed it from under each other (a failed save).
+TEST_F(PlatformFiles, BackupsMovesAsideAndTheCleanUpOfCutWrites) {
+    const std::string file = Path("slot.json");
+    ASSERT_TRUE(plat::Platform::WriteFileAtomically(file, "one"));
+    // A backup is a whole copy that later writes of the file leave alone, and it replaces the last.
+    ASSERT_TRUE(plat::Platform::KeepBackup(file, file + ".bak"));
+    ASSERT_TRUE(plat::Platform::WriteFileAtomically(file, "two"));
+    EXPECT_EQ(ReadRaw(file + ".bak"), "one");
+    ASSERT_TRUE(plat::Platform::KeepBackup(file, file + ".bak"));
+    EXPECT_EQ(ReadRaw(file + ".bak"), "two");
+    EXPECT_FALSE(plat::Platform::KeepBackup(Path("none.json"), Path("none.json.bak")));
+    fs::create_directory(Path("folder"));
+    EXPECT_FALSE(plat::Platform::KeepBackup(Path("folder"), Path("folder.bak")));
+
+    // Moving aside never replaces what an earlier move left.
+    for (const char* expected : {"slot.json.corrupt", "slot.json.corrupt.1", "slot.json.corrupt.2"}) {
+        ASSERT_TRUE(plat::Platform::WriteFileAtomically(file, expected));
+        EXPECT_EQ(plat::Platform::MoveAside(file, ".corrupt"), Path(expected));
+        EXPECT_EQ(ReadRaw(Path(expected)), expected);
+    }
+    EXPECT_EQ(plat::Platform::MoveAside(file, ".corrupt"), std::nullopt);  // nothing there
+
+    // Only the temporaries of the file's own cut writes go.
+    const std::vector<std::string> kept = {"slot.json.bak",         "slot.json.backup",
+                                           "slot.json.tmp.ab",      "slot.json.tmp.a.cd4",
+                                           "slot2.json.tmp.Ab3dE9", "slot.json.corrupt"};
+    const std::vector<std::string> removed = {"slot.json.tmp.Ab3dE9", "slot.json.tmp.000000",
+                                              "slot.json.bak.linking"};
+    for (const std::string& name : kept) {
+        std::ofstream(Path(name)) << "x";
+    }
+    for (const std::string& name : removed) {
+        std::ofstream(Path(name)) << "x";
+    }
+    plat::Platform::RemoveUnfinishedWrites(file);
+    plat::Platform::RemoveUnfinishedWrites(file + ".bak");
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(Path(name))) << name;
+    }
+    for (const std::string& name : removed) {
+        EXPECT_FALSE(fs::exists(Path(name))) << name;
+    }
+}
+
 TEST_F(PlatformFiles, WritersOfOneFileAtOnceEachLeaveItWhole) {
     constexpr int kWriters = 4;
     constexpr int kWrites = 20;

@@ -44,8 +44,22 @@ class RoomSelection : public ::testing::Test {
 protected:
     void SetUp() override {
         state_ = GameStateManager::Instance;
-        state_->m_mAreaExperiences.clear();
-        state_->m_mRoomMedals.clear();
+        state_->InitRoomTemplatesToNoMedal();
+        state_->_m_pSaveGameData->mInternalRoomNamesToMedals.clear();
+    }
+
+    // The player's experience of an area, through what it is made of: earlier visits, and medals
+    // held in the area (ten or more make an experienced player advanced).
+    void SetExperience(int area, GSM::AreaExperience experience) {
+        if (area < RoomManager::START_ROOM || area > RoomManager::NUM_AREAS) {
+            return;  // no area: no experience to have
+        }
+        SaveGameRecord& record = *state_->_m_pSaveGameData;
+        record.vNumTimesAreaPreviouslySeen[size_t(area - 1)] = experience == GSM::NEW     ? 0
+                                                               : experience == GSM::INTRO ? 1
+                                                                                          : 2;
+        state_->_m_vMedalsByArea[size_t(area)][GSM::BRONZE] = experience == GSM::ADVANCED ? 10 : 0;
+        ASSERT_EQ(state_->GetExperienceForArea(area), experience);
     }
 
     RoomTemplate* Add(const RoomEntry& entry, int area = kArea) {
@@ -55,7 +69,7 @@ protected:
         roomTemplate->_m_nFrequency = entry.frequency;
         roomTemplate->_m_nDifficulty = entry.difficulty;
         if (entry.medal != GSM::NO_MEDAL) {
-            state_->m_mRoomMedals[entry.name] = entry.medal;
+            state_->_m_pSaveGameData->mInternalRoomNamesToMedals[entry.name] = entry.medal;
         }
         rooms_->_m_vRoomTemplates[area][entry.frequency].push_back(roomTemplate.get());
         owned_.push_back(std::move(roomTemplate));
@@ -88,7 +102,7 @@ protected:
     }
 
     std::string Draw(const DrawStep& step, int area = kArea) {
-        state_->m_mAreaExperiences[area] = step.experience;
+        SetExperience(area, step.experience);
         const uint32_t seed = SeedFor(step);
         const RoomTemplate* picked =
             rooms_->SelectRoomTemplateFromArea_(area, step.filler, step.commonFallback);
@@ -176,7 +190,7 @@ TEST_F(RoomSelection, CandidatesOpenUpWithExperienceAndFillersTakeEveryDifficult
         {GSM::INTRO, C, true, {"cf1", "cf2", "ci", "ca"}},
     };
     for (const auto& c : cases) {
-        state_->m_mAreaExperiences[kArea] = c.experience;
+        SetExperience(kArea, c.experience);
         EXPECT_EQ(Names(rooms_->GetRoomChoicesByAreaExperience_(kArea, c.frequency, c.filler)), c.choices)
             << "experience " << c.experience << ", frequency " << c.frequency << ", filler " << c.filler;
     }
@@ -259,7 +273,7 @@ TEST_F(RoomSelection, DrawsTakeFromThePoolsAndSpendThemByTheRules) {
         SCOPED_TRACE(c.what);
         owned_.clear();
         rooms_ = std::make_unique<RoomManager>();
-        state_->m_mRoomMedals.clear();
+        state_->_m_pSaveGameData->mInternalRoomNamesToMedals.clear();
         AddAll(c.rooms);
         rooms_->_m_nRoomSelectionMethod = c.method;
         for (size_t i = 0; i < c.steps.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "Code/Managers/GameStateManager.h"
 
+#include <algorithm>
+
 #include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/LevelLoading/RoomTemplate.h"
 #include "Code/Managers/InterfaceManager.h"
@@ -13,7 +15,12 @@ const InGameInterfaceHandler* CurrentInGameScreen() {
 }
 }  // namespace
 
-void GameStateManager::Init() {}
+void GameStateManager::Init() {
+    // Nothing is written here: a file appears with the first change that is saved.
+    *_m_pSettingsData = SettingsRecord();
+    LoadSettings();
+    LoadGameData(_m_pSettingsData->nSaveFileNumber);
+}
 
 void GameStateManager::Update(double frameTime) {
     if (_m_bSlowDownActive) {
@@ -59,17 +66,11 @@ void GameStateManager::OnEndGame() {
     LevelObjectManager::Instance->AddPlayer({32, 384});
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::LEFT);
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::RIGHT);
+    // The best single game only grows; the game's points are in the totals already.
+    SaveGameRecord& record = *_m_pSaveGameData;
+    record.nMostPointsInSingleGame = std::max(record.nMostPointsInSingleGame, _m_nPointsThisGame);
+    _m_nPointsThisGame = 0;
     InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::MAIN_MENU);
     MusicManager::Instance->OnEnterMainMenu();
-}
-
-GameStateManager::AreaExperience GameStateManager::GetExperienceForArea(int area) const {
-    const auto found = m_mAreaExperiences.find(area);
-    return found == m_mAreaExperiences.end() ? NEW : found->second;
-}
-
-GameStateManager::MedalKind GameStateManager::GetMedalForRoomTemplate(
-    const RoomTemplate& roomTemplate) const {
-    const auto found = m_mRoomMedals.find(roomTemplate._m_sInternalName);
-    return found == m_mRoomMedals.end() ? NO_MEDAL : found->second;
+    SaveGameData(_m_pSettingsData->nSaveFileNumber);
 }

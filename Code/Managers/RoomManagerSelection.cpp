@@ -19,7 +19,7 @@ RoomTemplate* PickUniformly(const std::vector<RoomTemplate*>& list) {
 std::vector<RoomTemplate*> WithoutGold(const std::vector<RoomTemplate*>& list) {
     std::vector<RoomTemplate*> notGold;
     for (RoomTemplate* roomTemplate : list) {
-        if (GameStateManager::Instance->GetMedalForRoomTemplate(*roomTemplate) != GameStateManager::GOLD) {
+        if (GameStateManager::Instance->GetMedalForRoomTemplate(roomTemplate) != GameStateManager::GOLD) {
             notGold.push_back(roomTemplate);
         }
     }

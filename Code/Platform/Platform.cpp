@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,11 @@ namespace plat {
 
 namespace {
 Platform* g_platform = nullptr;
+
+// The temporaries of WriteFileAtomically are the target's name and this mark, mkostemp's six
+// letters and digits in place of the X's; KeepBackup's are the backup's name and kBackupTemporaryMark.
+constexpr const char* kTemporaryMark = ".tmp.XXXXXX";
+constexpr const char* kBackupTemporaryMark = ".linking";
 
 // A touch that ends within this distance of its start and this soon is also a tap. It matches the
 // game's own rule, so both taps land in the same frame and the game counts them once.
@@ -305,7 +311,7 @@ bool Platform::WriteFileAtomically(const std::string& path, const std::string& b
     }
     // A name of its own for every write, so two writers of one file never write into each other's
     // temporary: the last rename wins, whole.
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path + kTemporaryMark;
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
@@ -342,6 +348,77 @@ bool Platform::WriteFileAtomically(const std::string& path, const std::string& b
         ::close(dfd);
     }
     return true;
+}
+
+bool Platform::IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Platform::KeepBackup(const std::string& path, const std::string& backupPath) {
+    if (!IsRegularFile(path)) {
+        return false;
+    }
+    // A second name for the same file costs no copy; the rename then replaces the old backup at
+    // once, so a crash between the steps leaves either backup whole.
+    const std::string temp = backupPath + kBackupTemporaryMark;
+    ::unlink(temp.c_str());
+    if (::link(path.c_str(), temp.c_str()) == 0) {
+        if (std::rename(temp.c_str(), backupPath.c_str()) == 0) {
+            return true;
+        }
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // A file system without hard links gets a copy.
+    const FileContents contents = ReadFile(path);
+    return contents.status == ReadStatus::OK && WriteFileAtomically(backupPath, contents.bytes);
+}
+
+std::optional<std::string> Platform::MoveAside(const std::string& path, const std::string& suffix) {
+    struct stat info {};
+    for (int n = 0; n < 1000; ++n) {
+        std::string target = path;
+        target += suffix;
+        if (n) {
+            target += '.';
+            target += std::to_string(n);
+        }
+        if (::lstat(target.c_str(), &info) == 0 || errno != ENOENT) {
+            continue;
+        }
+        if (std::rename(path.c_str(), target.c_str()) != 0) {
+            return std::nullopt;
+        }
+        return target;
+    }
+    return std::nullopt;
+}
+
+void Platform::RemoveUnfinishedWrites(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string name = target.filename().string();
+    // The mark without its X's, and the count of letters that replace them.
+    const std::string mark(kTemporaryMark);
+    const std::string prefix = name + mark.substr(0, mark.find('X'));
+    const size_t randomPart = mark.size() - mark.find('X');
+    std::error_code ec;
+    std::filesystem::directory_iterator it(target.has_parent_path() ? target.parent_path() : ".", ec);
+    std::vector<std::filesystem::path> unfinished;
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        const bool temporary =
+            entry.size() == prefix.size() + randomPart && entry.compare(0, prefix.size(), prefix) == 0 &&
+            std::all_of(entry.begin() + long(prefix.size()), entry.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        if (temporary && IsRegularFile(it->path().string())) {
+            unfinished.push_back(it->path());
+        }
+    }
+    for (const std::filesystem::path& file : unfinished) {
+        std::filesystem::remove(file, ec);
+    }
+    ::unlink((path + kBackupTemporaryMark).c_str());
 }
 
 }  // namespace plat

@@ -161,6 +161,16 @@ public:
     // failed write leaves the old file as it was. Only a regular file or nothing is replaced: false
     // when the path names anything else.
     static bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+    // Makes backupPath hold what the regular file at path holds now, replacing an earlier backup only
+    // once the new one stands whole. False when path is no regular file or nothing could be kept.
+    static bool KeepBackup(const std::string& path, const std::string& backupPath);
+    // Renames whatever stands at path to path + suffix, or to path + suffix + "." + n for the first n
+    // that names nothing, so an earlier file moved aside is never replaced. The new path, or nothing
+    // when it could not be moved.
+    static std::optional<std::string> MoveAside(const std::string& path, const std::string& suffix);
+    // Removes what writes to path that never finished (a crash, a kill) left beside it.
+    static void RemoveUnfinishedWrites(const std::string& path);
+    static bool IsRegularFile(const std::string& path);
 
     // Clock and system.
     double GetTimerMs() { return backend_->NowMs(); }
