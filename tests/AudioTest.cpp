@@ -280,6 +280,32 @@ TEST_F(AudioRecordingTest, PlaysEndingInOneUpdateCompleteOldestFirst) {
     EXPECT_EQ(order, "ASBC");
 }
 
+// A sound holds its channel until the next Update; one more than there are channels takes the
+// channel of the oldest.
+TEST_F(AudioRecordingTest, SoundsTakeFreeChannelsAndStealTheOldest) {
+    audio_->Update(0);
+    const int beep = audio_->LoadSound(kBeep);
+    std::vector<Counter> done(plat::kSoundChannels + 2);
+    for (Counter& c : done)
+        audio_->PlaySound(beep, c.Callback());
+    std::vector<int> channels;
+    for (const AudioRecord& r : *records_) {
+        if (r.call == "PlaySound")
+            channels.push_back(r.channel);
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < plat::kSoundChannels; ++i)
+        expected.push_back(i);
+    expected.push_back(0);
+    expected.push_back(1);
+    EXPECT_EQ(channels, expected);
+    audio_->Update(16);
+    for (const Counter& c : done)
+        EXPECT_EQ(c.n, 1);
+    audio_->PlaySound(beep, nullptr);
+    EXPECT_EQ(records_->back().channel, 0);
+}
+
 TEST_F(AudioRecordingTest, RecordsEveryCallWithItsArguments) {
     audio_->Update(1000);
     const int stream = audio_->LoadStream(kLoop);
@@ -412,6 +438,41 @@ TEST_F(AudioMixerTest, FadeOutCompletesOnceAlsoWhenPaused) {
         Poll(nullptr, 40);
         EXPECT_EQ(done.n, 1);
     }
+}
+
+// One sound more than there are channels: the first gives way and completes on the next Update.
+TEST_F(AudioMixerTest, ASoundPastTheLastChannelStealsTheOldest) {
+    const int beep = audio_->LoadSound(kBeep);
+    ASSERT_NE(beep, 0);
+    std::vector<Counter> done(plat::kSoundChannels + 1);
+    audio_->Update(NowMs());
+    for (Counter& c : done)
+        audio_->PlaySound(beep, c.Callback());
+    audio_->Update(NowMs());
+    EXPECT_EQ(done[0].n, 1);
+    EXPECT_EQ(done[1].n, 0);
+    EXPECT_EQ(done.back().n, 0);
+    Poll([&] { return done.back().n > 0 && done[1].n > 0; }, 2000);
+    Poll(nullptr, 60);
+    for (const Counter& c : done)
+        EXPECT_EQ(c.n, 1);
+}
+
+// The fade-out's envelope is not the channel volume: setting the volume does not end or undo it.
+TEST_F(AudioMixerTest, SettingTheVolumeDuringAFadeOutKeepsIt) {
+    Counter done;
+    audio_->Update(NowMs());
+    audio_->PlayStream(1, audio_->LoadStream(kLoop), -1, 0, done.Callback());
+    Poll(nullptr, 30);
+    audio_->FadeOutChannel(1, 200);
+    Poll(nullptr, 50);
+    audio_->SetChannelVolume(1, 1);
+    audio_->FadeChannelVolume(1, 1, 50);
+    audio_->FadeOutChannel(1, 5000);  // changes nothing
+    const double took = Poll([&] { return done.n > 0; }, 2000);
+    EXPECT_LT(took, 400);
+    Poll(nullptr, 40);
+    EXPECT_EQ(done.n, 1);
 }
 
 TEST_F(AudioMixerTest, DestructionDeliversNothing) {

@@ -28,6 +28,8 @@
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Platform/Platform.h"
+#include "Code/Managers/MusicManager.h"
+#include "Code/Managers/SoundEffectsManager.h"
 #include "GameHarness.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +171,9 @@ TEST_F(SaveSlots, StartUpReadsTheSlotTheSettingsName) {
     EXPECT_EQ(state.GetCurrentGameSaveFileIndex(), 3);
     EXPECT_FALSE(state.GetMusicEnabled());
     EXPECT_TRUE(state.GetSoundEnabled());
+    // The settings reach the audio at start-up.
+    EXPECT_FALSE(MusicManager::Instance->_m_bMusicEnabled);
+    EXPECT_TRUE(SoundEffectsManager::Instance->_m_bSoundEnabled);
     // A settings file of a build without the key leaves the hardware keys working.
     EXPECT_FALSE(state.GetDisableAndroidButtons());
     EXPECT_EQ(state.GetTotalPoints(), 333);

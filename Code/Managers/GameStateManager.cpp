@@ -8,6 +8,7 @@
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/MusicManager.h"
 #include "Code/Managers/ScrollingManager.h"
+#include "Code/Managers/SoundEffectsManager.h"
 
 namespace {
 const InGameInterfaceHandler* CurrentInGameScreen() {
@@ -20,6 +21,13 @@ void GameStateManager::Init() {
     *_m_pSettingsData = SettingsRecord();
     LoadSettings();
     LoadGameData(_m_pSettingsData->nSaveFileNumber);
+    // The settings reach the audio (the room timer waits for the in-game screen's own).
+    if (MusicManager::Instance) {
+        MusicManager::Instance->SetMusicEnabled(_m_pSettingsData->bMusicEnabled);
+    }
+    if (SoundEffectsManager::Instance) {
+        SoundEffectsManager::Instance->SetSoundEnabled(_m_pSettingsData->bSoundEnabled);
+    }
 }
 
 void GameStateManager::Update(double frameTime) {

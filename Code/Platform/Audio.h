@@ -11,6 +11,9 @@ namespace plat {
 
 using AudioCallback = std::function<void()>;
 
+// Short sounds that can be heard at once.
+constexpr int kSoundChannels = 16;
+
 class Audio {
 public:
     virtual ~Audio() = default;
@@ -34,6 +37,8 @@ public:
 
     // Short sounds, loaded whole once; 0 when missing.
     virtual int LoadSound(const std::string& resourceName) = 0;
+    // On any free one of the kSoundChannels; with none free, the sound that began first is stopped
+    // (it completes) and its channel taken. Sounds never take the music channels.
     virtual void PlaySound(int sound, AudioCallback onComplete) = 0;
 
     // Called by the platform once per frame on the game's thread with its clock: runs volume ramps
@@ -45,7 +50,7 @@ public:
 struct AudioRecord {
     std::string call;  // "LoadStream", "PlayStream", "FadeOutChannel", ...
     std::string file;
-    int channel = 0;
+    int channel = 0;  // for PlaySound the sound channel taken, 0 to kSoundChannels - 1
     int handle = 0;
     double value = 0;  // volume or loops, as the call has
     double ms = 0;     // the call's duration: fade-in, volume fade or fade-out
@@ -55,7 +60,8 @@ struct AudioRecord {
 class RecordingAudio;
 // Audio for headless runs: plays nothing and records every call (Update, the platform's, is not
 // recorded). Fade-outs complete after their time on the clock given to Update; a sound, a stop and a
-// finite play complete on the next Update; a play with loops -1 only ends when it is made to.
+// finite play complete on the next Update; a play with loops -1 only ends when it is made to. A sound
+// holds its channel until that Update, so more sounds than channels in one frame steal.
 std::unique_ptr<Audio> CreateRecordingAudio(const std::string& resourcesDir,
                                             std::vector<AudioRecord>** recordsOut = nullptr);
 // SDL_mixer audio; falls back to recording audio (silent) when no device can be opened.

@@ -70,7 +70,6 @@ private:
     static constexpr int kFrequencyHz = 44100;
     static constexpr int kOutputChannels = 2;  // stereo
     static constexpr int kChunkSamples = 1024;
-    static constexpr int kMixingChannels = 16;  // sounds that can overlap
 
     // What the music stream does, as the game thread sees it. A track that ended by itself still
     // reads PLAYING (or FADING_OUT) until Update takes its end.
@@ -99,6 +98,8 @@ private:
     long NewToken_(AudioCallback onComplete);
     AudioCallback SilentCompletion_(long token);
     bool StartSound_(Mix_Chunk* chunk, long token);
+    // The mixing channel whose current sound began first; -1 when none plays.
+    int OldestSoundChannel_() const;
     // Halts the music stream at once; its completion comes at the first Update at or after completeAtMs.
     void HaltMusic_(double completeAtMs);
     void TakeEnds_(std::vector<long>& ready);
@@ -166,7 +167,7 @@ std::unique_ptr<Audio> MixerAudio::Create(const std::string& resourcesDir, std::
     }
 
     std::unique_ptr<MixerAudio> audio(new MixerAudio(resourcesDir, CreateRecordingAudio(resourcesDir)));
-    audio->soundPlays_.resize(static_cast<size_t>(std::max(Mix_AllocateChannels(kMixingChannels), 0)));
+    audio->soundPlays_.resize(static_cast<size_t>(std::max(Mix_AllocateChannels(kSoundChannels), 0)));
     live_.store(audio.get());
     Mix_HookMusicFinished(&MusicFinishedHook_);
     Mix_ChannelFinished(&ChannelFinishedHook_);
@@ -241,15 +242,39 @@ bool MixerAudio::StartSound_(Mix_Chunk* chunk, long token) {
     if (chunk->alen == 0) {
         return false;
     }
-    const int mixChannel = Mix_PlayChannel(-1, chunk, 0);
+    int mixChannel = Mix_PlayChannel(-1, chunk, 0);
     if (mixChannel < 0) {
-        return false;
+        // All busy: the sound that began first gives way. Its end comes through the hook, so its
+        // token, the older one on that channel, completes first.
+        const int oldest = OldestSoundChannel_();
+        if (oldest < 0) {
+            return false;
+        }
+        Mix_HaltChannel(oldest);
+        mixChannel = Mix_PlayChannel(oldest, chunk, 0);
+        if (mixChannel < 0) {
+            return false;
+        }
     }
     if (static_cast<size_t>(mixChannel) >= soundPlays_.size()) {
         soundPlays_.resize(static_cast<size_t>(mixChannel) + 1);
     }
     soundPlays_[mixChannel].push_back(token);
     return true;
+}
+
+int MixerAudio::OldestSoundChannel_() const {
+    int oldest = -1;
+    long oldestToken = 0;
+    for (size_t mixChannel = 0; mixChannel < soundPlays_.size(); ++mixChannel) {
+        // Tokens grow with each play, so the newest on a channel is the one it plays now.
+        const std::deque<long>& plays = soundPlays_[mixChannel];
+        if (!plays.empty() && (oldest < 0 || plays.back() < oldestToken)) {
+            oldest = static_cast<int>(mixChannel);
+            oldestToken = plays.back();
+        }
+    }
+    return oldest;
 }
 
 void MixerAudio::HaltMusic_(double completeAtMs) {

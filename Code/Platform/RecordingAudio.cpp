@@ -3,6 +3,7 @@
 // logic (a track starts when the fade-out of the last one ends) runs exactly as it does with sound.
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -63,6 +64,8 @@ private:
     long nextOrder_ = 1;
     std::map<int, Channel> channels_;
     std::vector<Completion> due_;
+    // The order of the sound on each channel, 0 when free: the lowest is a free or the oldest one.
+    std::array<long, kSoundChannels> soundChannels_{};
     double nowMs_ = 0;
     bool clockStarted_ = false;
 };
@@ -196,7 +199,12 @@ void RecordingAudio::PlaySound(int sound, AudioCallback onComplete) {
     if (auto it = sounds_.find(sound); it != sounds_.end()) {
         r.file = it->second;
     }
-    due_.push_back({nextOrder_++, std::move(onComplete)});
+    // Every sound is over by the next Update, so a stolen one completes then as it would anyway.
+    const long order = nextOrder_++;
+    auto channel = std::min_element(soundChannels_.begin(), soundChannels_.end());
+    *channel = order;
+    r.channel = static_cast<int>(channel - soundChannels_.begin());
+    due_.push_back({order, std::move(onComplete)});
 }
 
 void RecordingAudio::Update(double nowMs) {
@@ -214,6 +222,7 @@ void RecordingAudio::Update(double nowMs) {
     // Collect first, then call: whatever the callbacks start waits for the next Update.
     std::vector<Completion> ready = std::move(due_);
     due_.clear();
+    soundChannels_.fill(0);
     for (auto it = channels_.begin(); it != channels_.end();) {
         if (it->second.state == FADING_OUT && nowMs >= it->second.dueMs) {
             ready.push_back({it->second.order, std::move(it->second.onComplete)});
