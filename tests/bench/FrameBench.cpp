@@ -49,15 +49,40 @@ void SweepTheGroup(GameHarness& h, long frame) {
     h.Touch(plat::TouchPhase::MOVED, x0 + offset, y);
 }
 
-// The test climb (tests/data/climb.rooms) in place of the game's rooms; false when it does not read.
-bool LoadClimbRooms() {
+std::string ClimbRoomsSource() {
     std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/climb.rooms");
     std::stringstream text;
     text << in.rdbuf();
+    return text.str();
+}
+
+// The rooms file compiled from the source; nothing when the source breaks a rule.
+std::string CompileRooms(const std::string& source) {
     roomc::RoomCompiler compiler;
-    compiler.AddSource("climb.rooms", text.str());
-    return compiler.Check() &&
-           RoomManager::Instance->LoadRoomsFromBytes(compiler.EmitRoomsFile(), "climb.rooms");
+    compiler.AddSource("climb.rooms", source);
+    return compiler.Check() ? compiler.EmitRoomsFile() : std::string();
+}
+
+// The test climb (tests/data/climb.rooms) in place of the game's rooms; false when it does not read.
+bool LoadClimbRooms() {
+    const std::string file = CompileRooms(ClimbRoomsSource());
+    return !file.empty() && RoomManager::Instance->LoadRoomsFromBytes(file, "climb.rooms");
+}
+
+// A rooms file of about as many templates as a whole climb has: the test climb's bedroom, and its
+// other rooms again and again under new names.
+std::string LargeRoomsFile(int copies) {
+    const std::string source = ClimbRoomsSource();
+    const size_t second = source.find("room \"", source.find("room \"") + 1);
+    std::string text = source.substr(0, second);
+    for (int i = 0; i < copies; ++i) {
+        std::string copy = source.substr(second);
+        for (size_t at = copy.find("room \""); at != std::string::npos; at = copy.find("room \"", at + 1)) {
+            copy.insert(at + 6, std::to_string(i) + " ");
+        }
+        text += copy;
+    }
+    return CompileRooms(text);
 }
 
 void Report(const char* name, std::vector<double>& micros) {
@@ -112,6 +137,32 @@ int main(int argc, char** argv) {
             return 1;
         }
         Report(s.name, micros);
+    }
+
+    // Reading the rooms file at start-up, with about 400 templates.
+    {
+        GameHarness h;
+        const std::string file = LargeRoomsFile(80);
+        if (file.empty()) {
+            std::printf("%-24s the large rooms file does not compile\n", "rooms file");
+            return 1;
+        }
+        std::vector<double> micros;
+        const int reads = frames >= 1000 ? 50 : 5;
+        for (int i = 0; i < reads; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool read = RoomManager::Instance->LoadRoomsFromBytes(file, "large.rooms");
+            const auto end = std::chrono::steady_clock::now();
+            if (!read) {
+                std::printf("%-24s the large rooms file does not read\n", "rooms file");
+                return 1;
+            }
+            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+        std::sort(micros.begin(), micros.end());
+        std::printf("%-24s reads  %6zu   median %8.2f us   worst %9.2f us   (%zu templates)\n", "rooms file",
+                    micros.size(), micros[micros.size() / 2], micros.back(),
+                    RoomManager::Instance->GetRoomTemplateInternalNames().size());
     }
 
     // A climb from the bedroom, started anew whenever the hero tops its final ladder. The frames that build a
