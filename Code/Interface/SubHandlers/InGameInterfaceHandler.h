@@ -15,7 +15,7 @@ public:
     void OnBackKey() override { ShowBackToMenuConfirmPopup(); }
     bool IsPaused() const { return m_bPauseToggleOn || m_bAreaIntroUp || m_bBackToMenuConfirmUp; }
     bool IsFastForward() const { return m_bFastForwardHeld; }
-    // These record what the climb asks to show; the intro does not pause the game yet.
+    // These record what the climb asks to show.
     void PopupAreaIntro(int area) { m_vAreaIntros.push_back(area); }
     bool IsAreaIntroUp() const { return m_bAreaIntroUp; }
     void ShowRoomNameAndEarnedMedals(const Room* room) { m_vRoomNamesShown.push_back(room); }
