@@ -240,10 +240,10 @@ TEST_F(Climb, WithNoRoomsLeftAFinalLadderTopsTheClimbAndItsTopEndsTheGameOnce) {
     EXPECT_EQ(Rooms()._m_pTerminalRoom, bedroom);
     EXPECT_TRUE(Rooms()._m_bInTerminalRoom);
     const GameStateManager& game = *GameStateManager::Instance;
-    ASSERT_TRUE(StepUntil([&] { return game.m_nTerminalRoomEnds > 0; }, 3000));
+    ASSERT_TRUE(StepUntil([&] { return game._m_bInEndOfGame; }, 3000));
     EXPECT_LT(Hero().GetPos().y, ladder->GetPos().y);
     h.Step(60);
-    EXPECT_EQ(game.m_nTerminalRoomEnds, 1);
+    EXPECT_EQ(Screen().m_nEndGames, 1);
     EXPECT_EQ(Rooms().GetCurrentlyLoadedRooms().size(), 1u);
 }
 

@@ -261,7 +261,7 @@ TEST(MainFrame, TheHerosDeathStartsTheDeathSequence) {
     EXPECT_TRUE(GameStateManager::Instance->IsGameActive());
     LevelObjectManager::Instance->GetPlayer()->CauseDeath();
     h.Step();
-    EXPECT_TRUE(GameStateManager::Instance->_m_bDeathSequenceRunning);
+    EXPECT_TRUE(GameStateManager::Instance->_m_bInDeathEffect);
     EXPECT_FALSE(GameStateManager::Instance->IsGameActive());
 }
 

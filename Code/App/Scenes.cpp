@@ -3,12 +3,14 @@
 #include <functional>
 
 #include "Code/App/WorldBuilder.h"
+#include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/GameStateManager.h"
+#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/ScrollingManager.h"
@@ -189,20 +191,14 @@ const std::vector<SceneInfo>& ListScenes() {
 }
 
 void StartClimb(int startArea) {
-    WorldBuilder::EnterGame();
-    GameStateManager::Instance->_m_nGameMode = GameStateManager::NORMAL_GAME;
-    // A game started at an altitude sees its heights as a climb from the bottom would: height 0 lies
-    // just inside the start area.
-    BackgroundManager& backgrounds = *BackgroundManager::Instance;
-    backgrounds.ClearRenderVariables();
-    if (startArea > RoomManager::HORIZONTAL_DRAGGING) {
-        backgrounds.StartRenderingAtAltitude(RoomManager::GetAreaStartHeight(startArea) - 46);
-    } else {
-        backgrounds.StartRenderingOnBackground(BackgroundManager::HOUSE);
-    }
+    // As the main menu starts a game: the start-area selector shows the area, and the game state
+    // starts it, reading and writing the slot as in play.
+    BackgroundManager::Instance->ClearRenderVariables();
     ScrollingManager::Instance->ResetScrolling();
-    RoomManager::Instance->Reset();
-    RoomManager::Instance->OnStartNewGame();
+    InterfaceManager& screens = *InterfaceManager::Instance;
+    auto* menu = static_cast<MainMenuSubHandler*>(screens.GetSpecificSubHandler(InterfaceManager::MAIN_MENU));
+    menu->GetStartAreaSelector().SetCurrentSelectionIndex(startArea - 1);
+    GameStateManager::Instance->StartNewGame();
 }
 
 bool StartScene(const std::string& name, int startArea) {

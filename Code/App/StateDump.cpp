@@ -1,10 +1,12 @@
 #include "Code/App/StateDump.h"
 
+#include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/LevelLoading/Corridor.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/LevelObjects/Characters.h"
 #include "Code/LevelObjects/LevelObject.h"
+#include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/ScrollingManager.h"
@@ -32,6 +34,24 @@ const char* MovementStateName(int state) {
             return "CLIMBING";
     }
     return "UNKNOWN";
+}
+const char* GameModeName(int mode) {
+    switch (mode) {
+        case GameStateManager::OUT_OF_GAME:
+            return "OUT_OF_GAME";
+        case GameStateManager::NORMAL_GAME:
+            return "NORMAL_GAME";
+        case GameStateManager::SECRET_ROOM_GAME:
+            return "SECRET_ROOM_GAME";
+    }
+    return "UNKNOWN";
+}
+
+// The in-game screen's pause: its toggle, an area intro or the back-to-menu confirmation.
+bool IsGamePaused() {
+    const InGameInterfaceHandler* screen =
+        InterfaceManager::Instance ? InterfaceManager::Instance->GetCurrentInGameScreen() : nullptr;
+    return screen && screen->IsPaused();
 }
 }  // namespace
 
@@ -101,6 +121,20 @@ nlohmann::json DumpGameState() {
     }
     state["rooms"] = std::move(rooms);
     state["corridors"] = std::move(corridors);
+
+    // The game being played: its mode, what it has earned and how fast it runs.
+    if (const GameStateManager* game = GameStateManager::Instance) {
+        const Player* hero =
+            LevelObjectManager::Instance ? LevelObjectManager::Instance->GetPlayer() : nullptr;
+        state["game"] = {{"mode", GameModeName(game->GetCurrentGameMode())},
+                         {"lives", hero ? hero->GetLivesLeft() : 0},
+                         {"points_this_game", game->GetCurrentGamePoints()},
+                         {"total_points", game->GetTotalPoints()},
+                         {"physics_multiplier", game->GetCurrentPhysicsSpeedMultiplier()},
+                         {"paused", IsGamePaused()},
+                         {"save_slot", game->GetCurrentGameSaveFileIndex()},
+                         {"room_time", roomManager ? roomManager->GetCurrentRoomTime() : 0.0}};
+    }
     return state;
 }
 

@@ -84,17 +84,47 @@ public:
     // The file of save slot n.
     static std::string SaveFileName(int slot);
 
-    static constexpr double SlowDownDuration_ = 8;  // seconds of frame time
-    static constexpr double FastForwardMultiplier_ = 3;
-    static constexpr double SlowDownMultiplier_ = 0.66;
+    static constexpr double _m_dSlowDownDuration = 8;  // seconds of frame time
+    static constexpr double kFastForwardMultiplier = 3;
+    static constexpr double _m_dSlowDownPhysicsMultiplier = 0.66;
+    // Where the hero waits between games: x 32, the base content height 480 less 96.
+    static constexpr double kHeroBetweenGamesX = 32;
+    static constexpr double kHeroBetweenGamesY = 384;
+    // Backgrounds start this far below an area's start height.
+    static constexpr double kBackgroundStartBelowArea = 46;
+    // A trial's camera stops with the full content area's top this far below the room's top.
+    static constexpr double kTrialCameraMargin = 80;
 
     // Sets the settings and save data to their defaults and loads the files over them.
     void Init();
+    // Counts a slow-down out on frame time and announces a changed speed to the objects.
     void Update(double frameTime);
+    // Fast-forward x3 (only while the in-game screen is current), a slow-down x0.66, both x1.98.
     double GetCurrentPhysicsSpeedMultiplier() const;
+    // The in-game screen is current and not paused, and neither a death nor the end of the game runs.
     bool IsGameActive() const;
+
+    // The flow of a game. A normal game starts in the area the main menu's start-area selector
+    // shows; a trial in the area given, and not at all in an area without a trial room.
+    void StartNewGame();
+    void StartSecretRoom(int area);
+    // The hero has lost a life: the alarm, the death flash, and once it is full the respawn or the
+    // end. Nothing while the end-of-game sequence runs.
     void HandlePlayerDeath();
+    // The top of the climb (or of a trial's exit ladder). Nothing while the hero dies.
+    void OnReachTerminalRoomEnd();
+    // Back to the main menu (after a trial the medals screen); the hero waits for the next game.
     void OnEndGame();
+    void OnPauseGame();
+    void OnResumeGame();
+    int GetRemainingScrollDowns() const { return _m_nCurrentScrollDowns; }
+    int GetRemainingSlowDowns() const { return _m_nCurrentSlowDowns; }
+    // Each spends one; nothing when none is left, or (a slow-down) while one runs.
+    void UseScrollDown();
+    void UseSlowDown();
+    void EndSlowDown();
+    bool IsSlowDownActive() const { return _m_bSlowDownActive; }
+    int GetCurrentSecretArea() const { return _m_nCurrentSecretArea; }
 
     // Settings and save slots. Every change of the save record writes the current slot whole, every
     // change of a setting the settings file; a file is replaced only once its successor stands whole,
@@ -182,17 +212,18 @@ public:
     void SetMedalFinderOn(bool on);
     int GetNumTimesInfoPopupShown(InfoPopupKind kind) const;
     void SetNumTimesInfoPopupShown(InfoPopupKind kind, int count);
-    GameMode GetCurrentGameMode() const { return _m_nGameMode; }
-    // Records the end of the climb; the end-of-game sequence is not shown yet.
-    void OnReachTerminalRoomEnd() { ++m_nTerminalRoomEnds; }
+    GameMode GetCurrentGameMode() const { return _m_nCurrentGameMode; }
 
-    GameMode _m_nGameMode = OUT_OF_GAME;
+    // The mode stays set after its game ended.
+    GameMode _m_nCurrentGameMode = OUT_OF_GAME;
+    int _m_nCurrentScrollDowns = 0;
+    int _m_nCurrentSlowDowns = 0;
     bool _m_bSlowDownActive = false;
-    double _m_dSlowDownTimer = 0;
-    bool _m_bDeathSequenceRunning = false;
-    bool _m_bEndGameSequenceRunning = false;
+    double _m_bSlowDownTimer = 0;  // seconds, despite the prefix
+    bool _m_bInDeathEffect = false;
+    bool _m_bInEndOfGame = false;
+    int _m_nCurrentSecretArea = -1;
     double _m_dPrevPhysicsSpeedMultiplier = 1;
-    int m_nTerminalRoomEnds = 0;
     int64_t _m_nPointsThisGame = 0;
     std::unique_ptr<SettingsRecord> _m_pSettingsData;
     std::unique_ptr<SaveGameRecord> _m_pSaveGameData;
@@ -201,6 +232,10 @@ public:
     std::array<std::array<int, 4>, SaveGameRecord::kNumAreas + 1> _m_vMedalsByArea{};
 
 private:
+    // The callbacks of the in-game screen's death flash and end-of-game sequence.
+    static void OnDeathFlashEnd_();
+    static void OnFinishEndOfGameProcedure_();
+
     // Every internal name of the rooms file, in file order.
     static std::vector<std::string> RoomTemplateInternalNames_();
     // The table of a record file: the file itself, else (when it cannot be read) its backup; a file

@@ -4,6 +4,7 @@
 
 #include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
+#include "Code/Interface/SubHandlers/MedalsSubHandler.h"
 #include "Code/Interface/SubHandlers/SubHandler.h"
 #include "Code/Managers/ObjectManipulationManager.h"
 
@@ -28,7 +29,7 @@ constexpr ScreenRow kScreens[] = {
     {IM::NONE, "NONE", nullptr},
     {IM::IN_GAME, "IN_GAME", &Make<InGameInterfaceHandler>},
     {IM::MAIN_MENU, "MAIN_MENU", &Make<MainMenuSubHandler>},
-    {IM::MEDALS, "MEDALS", &Make<SubHandler>},
+    {IM::MEDALS, "MEDALS", &Make<MedalsSubHandler>},
     {IM::STORE, "STORE", &Make<SubHandler>},
     {IM::SETTINGS, "SETTINGS", &Make<SubHandler>},
     {IM::CREDITS, "CREDITS", &Make<SubHandler>},

@@ -24,6 +24,7 @@
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/Platform/Platform.h"
 #include "Code/System/BuildFlags.h"
+#include "Code/System/Globals.h"
 
 namespace {
 
@@ -602,7 +603,9 @@ void RoomManager::OnReachNewArea_(int area) {
 }
 
 void RoomManager::SetAreaPlayerSpeeds_(int area) {
-    SetPlayerSpeeds_(area <= VERTICAL_DRAGGING ? kEarlyAreasPlayerSpeedMultiplier : 1);
+    const bool inTrial = GameStateManager::Instance && GameStateManager::Instance->GetCurrentGameMode() ==
+                                                           GameStateManager::SECRET_ROOM_GAME;
+    SetPlayerSpeeds_(area <= VERTICAL_DRAGGING && !inTrial ? kEarlyAreasPlayerSpeedMultiplier : 1);
 }
 
 void RoomManager::SetPlayerSpeeds_(double factor) {
@@ -680,6 +683,39 @@ void RoomManager::MovePlayerToCurrentRoomEntrance() {
                                              : entranceDirection == RoomTemplate::LEFT ? -1
                                                                                        : 1;
     hero->SetSpriteFacing();
+}
+
+bool RoomManager::LoadSecretRoom(int area) {
+    RoomTemplate* roomTemplate = GetSecretRoomTemplate(area);
+    if (!roomTemplate) {
+        return false;
+    }
+    ScrollingManager& camera = *ScrollingManager::Instance;
+    const double keptUpperY = camera.GetCurrentUpperY();
+    // Built out of sight, so that nothing of it counts as scrolled in before it stands.
+    camera.SetCurrentUpperY(9999);
+    const double middle = GetAreaStartHeight(area) - GameStateManager::kBackgroundStartBelowArea -
+                          roomTemplate->_m_dHeight / 2 + ScreenMetrics::FullContentResolution.y / 2;
+    const int backgroundKind = BackgroundManager::Instance->GetBackgroundAreaAtFullContentUpperY(middle);
+    std::unique_ptr<Room> room = roomTemplate->Load(kFirstRoomBottom, backgroundKind, true);
+    _m_pCurrentRoom = room.get();
+    m_pKeptCurrentRoom.reset();
+    if (room->_m_pEntranceLadder) {
+        _m_pLastEntranceLadderPassed = room->_m_pEntranceLadder;
+        _m_vEntranceLaddersWithoutRestorePoints.push_back(room->_m_pEntranceLadder);
+    }
+    _m_vCurrentlyLoadedRooms.push_back(std::move(room));
+    _m_bFirstRoomLoaded = true;
+    _m_bInCorridor = false;
+    _m_pCurrentRoom->SetRoomEnabled(true);
+    camera._m_dAutoScrollRate = roomTemplate->_m_dScrollSpeed;
+    _m_nCurrentArea = area;
+    SetPlayerSpeeds_(1);
+    LevelObjectManager::Instance->InitObjectsScrollInStatus();
+    camera.SetCurrentUpperY(keptUpperY);
+    _m_pTerminalRoom = _m_pCurrentRoom;
+    _m_bInTerminalRoom = true;
+    return true;
 }
 
 // ---- what the hero reaches --------------------------------------------------------------------------

@@ -178,6 +178,9 @@ public:
     // The hero's respawn: the current room as it was loaded, then the hero at its entrance.
     void ResetCurrentRoomObjectsAndInterface();
     void MovePlayerToCurrentRoomEntrance();
+    // The area's trial room, alone in the climb and its end; false (and nothing loaded) when the area
+    // has none.
+    bool LoadSecretRoom(int area);
 
     Room* _m_pCurrentRoom = nullptr;
     bool _m_bInCorridor = false;

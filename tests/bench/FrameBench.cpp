@@ -177,11 +177,9 @@ int main(int argc, char** argv) {
         std::vector<double> building, other, first;
         RoomManager& rooms = *RoomManager::Instance;
         bool newGame = true;
-        int ends = 0;
         for (long f = 0; f < frames; ++f) {
             // The hero climbed above the final ladder: the game ends and a new one starts.
-            if (newGame || GameStateManager::Instance->m_nTerminalRoomEnds > ends) {
-                ends = GameStateManager::Instance->m_nTerminalRoomEnds;
+            if (newGame || GameStateManager::Instance->_m_bInEndOfGame) {
                 if (!newGame) {
                     GameStateManager::Instance->OnEndGame();
                 }

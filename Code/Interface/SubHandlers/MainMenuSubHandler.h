@@ -3,8 +3,29 @@
 
 #include "Code/Interface/SubHandlers/SubHandler.h"
 
+// The main menu's icon carousels; an index counts from 1.
+class SelectionSlider {
+public:
+    int GetCurrentSelectionIndex() const { return m_nCurrentSelectionIndex; }
+    void SetCurrentSelectionIndex(int index) { m_nCurrentSelectionIndex = index; }
+
+private:
+    int m_nCurrentSelectionIndex = 1;
+};
+
 class MainMenuSubHandler : public SubHandler {
 public:
     // Nothing: the key is the phone's way out of an app, and the game stays open here.
     void OnBackKey() override {}
+    // A game starts from the menu: it stops its own fade and hands the screen over.
+    void OnStartGame() { ++m_nGamesStarted; }
+    // The start-area selector's index is the area minus 1, the save-slot selector's the slot.
+    SelectionSlider& GetStartAreaSelector() { return m_StartAreaSelector; }
+    SelectionSlider& GetSaveSlotSelector() { return m_SaveSlotSelector; }
+
+    int m_nGamesStarted = 0;
+
+private:
+    SelectionSlider m_StartAreaSelector;
+    SelectionSlider m_SaveSlotSelector;
 };
