@@ -160,6 +160,20 @@ TEST_F(GameBinary, TheClimbSceneStartsAtTheStartAreaAndTheDumpTellsTheRooms) {
     ASSERT_EQ(state["corridors"].size(), state["rooms"].size() - 1);
     EXPECT_TRUE(state["corridors"][0].contains("bottom"));
     EXPECT_TRUE(state["corridors"][0].contains("height"));
+    // The game state's own start of a game: the slot's lives, and the start area kept as the next
+    // default in the slot it wrote.
+    const nlohmann::json& game = state["game"];
+    EXPECT_EQ(game["mode"], "NORMAL_GAME");
+    EXPECT_EQ(game["lives"], 4);
+    EXPECT_EQ(game["points_this_game"], 0);
+    EXPECT_EQ(game["total_points"], 0);
+    EXPECT_EQ(game["physics_multiplier"], 1.0);
+    EXPECT_EQ(game["paused"], false);
+    EXPECT_EQ(game["save_slot"], 1);
+    EXPECT_GT(game["room_time"].get<double>(), 0);
+    std::ifstream slotFile(Path("docs") + "/SaveGameData1.json");
+    ASSERT_TRUE(slotFile.good());
+    EXPECT_EQ(nlohmann::json::parse(slotFile)["nCurrentDefaultStartAreaSelection"], 2);
 }
 
 TEST_F(GameBinary, HeadlessRunLeavesADumpAndAScreenshot) {
