@@ -11,6 +11,7 @@
 #include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
 #include "Code/Interface/SubHandlers/MedalsSubHandler.h"
 #include "Code/LevelLoading/Room.h"
+#include "Code/LevelLoading/RoomTemplate.h"
 #include "Code/LevelObjects/Characters.h"
 #include "Code/LevelObjects/Ladder.h"
 #include "Code/Managers/GameStateManager.h"
@@ -348,6 +349,117 @@ TEST_F(GameFlow, ATrialStartsInItsRoomAndEndsAtItsTopOnTheMedalsScreenSavingOnly
         EXPECT_TRUE(Slot()["vSecretBeaten"][1]);
         EXPECT_EQ(MusicManager::Instance->_m_nCurrentTrack, MusicManager::TITLE);
     }
+}
+
+using Shown = InGameInterfaceHandler::MedalAndPoints;
+
+TEST_F(GameFlow, AnExitLadderEarnsTheMedalAndPointsOfTheRoomsTimeWhichTheSlotKeepsForTheNextStart) {
+    LoadRooms();
+    // Area 2's rooms take a few seconds: between these targets they earn silver.
+    for (RoomTemplate* roomTemplate : Rooms().GetRoomTemplatesForArea(RoomManager::HORIZONTAL_DRAGGING)) {
+        roomTemplate->_m_dGoldTime = 1;
+        roomTemplate->_m_dSilverTime = 30;
+    }
+    StartGame(RoomManager::HORIZONTAL_DRAGGING);
+    const RoomTemplate& bedroom = *Rooms().GetCurrentRoom()->_m_pRoomTemplate;
+    // The bedroom, walked in well under its gold time: 10 points, tripled.
+    ASSERT_TRUE(StepUntil([] { return Rooms()._m_bInCorridor; }, 3000));
+    EXPECT_EQ(Screen().m_vMedalsAndPointsShown, (std::vector<Shown>{{GSM::GOLD, 30}}));
+    ASSERT_TRUE(StepUntil([] { return !Rooms()._m_bInCorridor; }, 3000));
+    const RoomTemplate& room = *Rooms().GetCurrentRoom()->_m_pRoomTemplate;
+    ASSERT_EQ(room._m_nArea, RoomManager::HORIZONTAL_DRAGGING);
+    // Game time in the room, fast-forwarded or not: (2 - 1) x 10, doubled for silver.
+    Screen().m_bFastForwardHeld = true;
+    ASSERT_TRUE(StepUntil([] { return Rooms()._m_bInCorridor; }, 3000));
+    Screen().m_bFastForwardHeld = false;
+    EXPECT_EQ(Screen().m_vMedalsAndPointsShown, (std::vector<Shown>{{GSM::GOLD, 30}, {GSM::SILVER, 20}}));
+    EXPECT_EQ(Game().GetCurrentGamePoints(), 50);
+    EXPECT_EQ(Game().GetTotalPoints(), 50);
+    // The corridor runs faster: 45 x 1.75.
+    EXPECT_DOUBLE_EQ(Hero()._m_dNormalForwardVelocity, 78.75);
+
+    // A death in the corridor: the exit ladder completes the room again, with its medal and points.
+    DropHeroBelowScreen();
+    h.Step(1 + 64);
+    ASSERT_TRUE(StepUntil([] { return Rooms()._m_bInCorridor; }, 3000));
+    EXPECT_EQ(Screen().m_vMedalsAndPointsShown.size(), 3u);
+    EXPECT_EQ(Screen().m_vMedalsAndPointsShown.back(), (Shown{GSM::SILVER, 20}));
+    EXPECT_EQ(Game().GetCurrentGamePoints(), 70);
+
+    const nlohmann::json slot = Slot();
+    EXPECT_EQ(slot["nTotalCurrentPoints"], 70);
+    EXPECT_EQ(slot["mInternalRoomNamesToMedals"][bedroom._m_sInternalName], GSM::GOLD);
+    EXPECT_EQ(slot["mInternalRoomNamesToMedals"][room._m_sInternalName], GSM::SILVER);
+    // The next start-up reads them back from the file.
+    Game().Init();
+    EXPECT_EQ(Game().GetTotalPoints(), 70);
+    EXPECT_EQ(Game().GetMedalForRoomTemplate(&room), GSM::SILVER);
+    EXPECT_EQ(Game().GetMedalsOfTypeForArea(GSM::SILVER, RoomManager::HORIZONTAL_DRAGGING), 1);
+}
+
+TEST_F(GameFlow, SteppingOntoAHigherRoomPassesItsLaddersAndALowerRoomCountsForNothing) {
+    LoadRooms();
+    StartGame(RoomManager::HORIZONTAL_DRAGGING);
+    h.Step(4);
+    const auto floorOf = [](const Room& room) {
+        for (LevelObject* object : room.GetLevelObjects()) {
+            if (object->_m_nType == LevelObject::FLOOR) {
+                return object;
+            }
+        }
+        return static_cast<LevelObject*>(nullptr);
+    };
+    // Puts the hero just above the floor, with the camera on him.
+    const auto dropOnto = [](const LevelObject& floor) {
+        const double y = floor.GetInteractionBoundingRect().v2dUpperLeft.y - 64 - 1;
+        Hero().SetPos({floor.GetInteractionBoundingRect().v2dUpperLeft.x + 40, y});
+        Hero().BeginFalling();
+        ScrollingManager::Instance->SetCurrentUpperY(ScrollingManager::GetUpperYToScrollToPlayerAtYPos(y));
+    };
+    const auto& rooms = Rooms().GetCurrentlyLoadedRooms();
+    ASSERT_GE(rooms.size(), 3u);
+    Room* bedroom = rooms[0].get();
+    Room* second = rooms[1].get();
+    Room* third = rooms[2].get();
+    ASSERT_EQ(Rooms().GetCurrentRoom(), bedroom);
+
+    // From the bedroom onto the floor of the room above: the bedroom completes once, and the room
+    // above is handed over as at its entrance ladder.
+    dropOnto(*floorOf(*second));
+    ASSERT_TRUE(StepUntil([&] { return Rooms().GetCurrentRoom() == second; }, 200));
+    EXPECT_EQ(Screen().m_vMedalsAndPointsShown.size(), 1u);
+    EXPECT_FALSE(Rooms()._m_bInCorridor);
+    EXPECT_EQ(Rooms().GetLastEntranceLadderPassed(), second->GetEntranceLadder());
+    EXPECT_EQ(Rooms()._m_pLastExitLadderPassed.Get(), bedroom->GetExitLadder());
+
+    // Back onto the lower bedroom: nothing.
+    dropOnto(*floorOf(*bedroom));
+    h.Step(30);
+    EXPECT_EQ(Rooms().GetCurrentRoom(), second);
+    EXPECT_EQ(Screen().m_vMedalsAndPointsShown.size(), 1u);
+
+    // From the corridor, after the room's own exit ladder: the hand-over without a second completion.
+    ASSERT_TRUE(StepUntil([] { return Rooms()._m_bInCorridor; }, 3000));
+    EXPECT_EQ(Screen().m_vMedalsAndPointsShown.size(), 2u);
+    dropOnto(*floorOf(*third));
+    ASSERT_TRUE(StepUntil([&] { return Rooms().GetCurrentRoom() == third; }, 200));
+    EXPECT_EQ(Screen().m_vMedalsAndPointsShown.size(), 2u);
+    EXPECT_FALSE(Rooms()._m_bInCorridor);
+    EXPECT_FALSE(Hero().IsDead());
+}
+
+TEST_F(GameFlow, ATrialPaysItsFirstWinMoreAndAlwaysShowsGoldButStoresNoMedal) {
+    LoadRooms();
+    const RoomTemplate& trial = *Rooms().GetSecretRoomTemplate(RoomManager::HORIZONTAL_DRAGGING);
+    for (const int64_t points : {1000, 250}) {
+        Game().StartSecretRoom(RoomManager::HORIZONTAL_DRAGGING);
+        ASSERT_TRUE(StepUntil([] { return Rooms()._m_bInCorridor; }, 3000));
+        EXPECT_EQ(Screen().m_vMedalsAndPointsShown.back(), (Shown{GSM::GOLD, points}));
+        EXPECT_EQ(Game().GetCurrentGamePoints(), points);
+        EXPECT_EQ(Game().GetMedalForRoomTemplate(&trial), GSM::NO_MEDAL);
+        ASSERT_TRUE(StepUntil([] { return CurrentScreen() == IM::MEDALS; }, 3000));
+    }
+    EXPECT_EQ(Game().GetTotalPoints(), 1250);
 }
 
 }  // namespace

@@ -225,6 +225,7 @@ void RoomManager::Update(double frameTime, double physicsTime) {
          GameStateManager::Instance->GetCurrentGameMode() == GameStateManager::OUT_OF_GAME)) {
         return;
     }
+    ProcessObjectsReachedOutOfCurrentRoom_();
     if (!_m_bInCorridor) {
         _m_dTimeInCurrentRoom += physicsTime;
     }
@@ -546,6 +547,7 @@ void RoomManager::UpdateRestorePoints_() {
 void RoomManager::OnReachNewExitLadder_(LevelObject& ladder) {
     _m_pPrevLastExitLadderPassed = _m_pLastExitLadderPassed;
     _m_pLastExitLadderPassed = ladder.GetHandle();
+    AwardAndShowMedalAndPointsForCurrentRoom_();
     _m_bInCorridor = true;
     ScrollingManager& camera = *ScrollingManager::Instance;
     const Player* hero = Hero();
@@ -554,6 +556,71 @@ void RoomManager::OnReachNewExitLadder_(LevelObject& ladder) {
                                          _m_dMaxBelowManualScrollToContinueScrollingInCorridor;
     camera._m_dAutoScrollRate = lagging ? kLaggingCorridorScrollRate : _m_dCorridorScrollRate;
     SetPlayerSpeeds_(_m_dCorridorPlayerSpeedMultiplier);
+}
+
+void RoomManager::AwardAndShowMedalAndPointsForCurrentRoom_() {
+    GameStateManager* game = GameStateManager::Instance;
+    if (!game || !_m_pCurrentRoom || !_m_pCurrentRoom->_m_pRoomTemplate) {
+        return;
+    }
+    const int mode = game->GetCurrentGameMode();
+    GameStateManager::MedalKind medal =
+        GameStateManager::MedalForRoomTime(*_m_pCurrentRoom->_m_pRoomTemplate, _m_dTimeInCurrentRoom);
+    bool secretBeaten = false;
+    if (mode == GameStateManager::SECRET_ROOM_GAME) {
+        // A trial shows gold whatever the time, and pays less once beaten.
+        secretBeaten = game->GetAreaSecretLockStatus(_m_nCurrentArea) == GameStateManager::SECRET_BEATEN;
+        medal = GameStateManager::GOLD;
+    }
+    const int64_t points =
+        GameStateManager::PointsForCompletedRoom(mode, _m_nCurrentArea, medal, secretBeaten);
+    game->AddGamePoints(points);
+    if (mode == GameStateManager::NORMAL_GAME && !_m_bRoomTestMode) {
+        game->AwardMedalForRoom(medal, _m_pCurrentRoom);
+    }
+    if (InGameInterfaceHandler* screen = InGameScreen()) {
+        screen->ShowNewMedalAndPoints(medal, points);
+    }
+}
+
+void RoomManager::ProcessObjectsReachedOutOfCurrentRoom_() {
+    std::vector<LevelObjectHandle> reached;
+    reached.swap(m_vObjectsReachedOutOfCurrentRoom);
+    for (const LevelObjectHandle& handle : reached) {
+        // An object freed since it was reached reads as nothing.
+        if (LevelObject* object = handle.Get()) {
+            OnStepOntoHigherObject_(*object);
+        }
+    }
+}
+
+void RoomManager::OnStepOntoHigherObject_(LevelObject& object) {
+    if (!_m_pCurrentRoom || !object._m_pContainingObject) {
+        return;
+    }
+    Room* room = RoomOf(object);
+    Corridor* corridor = object._m_pObjectAssociationType == LevelObject::CORRIDOR
+                             ? static_cast<Corridor*>(object._m_pContainingObject)
+                             : nullptr;
+    if (!room && !corridor) {
+        return;
+    }
+    // Objects of the current room and of lower rooms and corridors do not count.
+    const double bottom = room ? room->GetRoomBottom() : corridor->GetCorridorBottom();
+    if (bottom > _m_pCurrentRoom->GetRoomBottom() - 1) {
+        return;
+    }
+    if (LevelObject* exit = _m_pCurrentRoom->GetExitLadder();
+        exit && exit->GetHandle() != _m_pLastExitLadderPassed) {
+        OnReachNewExitLadder_(*exit);
+    }
+    if (corridor) {
+        if (corridor->_m_pBelowRoom) {
+            _m_pCurrentRoom = corridor->_m_pBelowRoom;
+        }
+    } else if (LevelObject* entrance = room->GetEntranceLadder()) {
+        OnReachNewEntranceLadder_(*entrance);
+    }
 }
 
 void RoomManager::OnReachNewEntranceLadder_(LevelObject& ladder) {

@@ -164,7 +164,9 @@ public:
     static int GetAreaFromHeight_(double y);
 
     // The hero stood on or grabbed an object of a room or corridor above the one he is in. The object
-    // is noted.
+    // is noted, and the frame's climb counts it as the ladders passed (the current room completed,
+    // the higher room handed over) once the physics step is done, so that no room is enabled,
+    // disabled or freed while the step still walks the objects.
     void OnWalkOrClimbOnOutOfCurrentRoomAndCorridorObject(LevelObject& object);
     // The hero walked onto or grabbed the object: reported as above when its holder is neither the
     // current room nor, in a corridor, the corridor above it. An object with no holder (a side
@@ -242,6 +244,11 @@ private:
     void UpdateTerminalRoomEnd_();
     void UpdateRestorePoints_();
     void OnReachNewExitLadder_(LevelObject& ladder);
+    // The medal by the room's time and the points by the game's mode, kept and shown.
+    void AwardAndShowMedalAndPointsForCurrentRoom_();
+    // The objects noted during the physics step, oldest first.
+    void ProcessObjectsReachedOutOfCurrentRoom_();
+    void OnStepOntoHigherObject_(LevelObject& object);
     void OnReachNewEntranceLadder_(LevelObject& ladder);
     void OnReachNewArea_(int area);
     void SetAreaPlayerSpeeds_(int area);
