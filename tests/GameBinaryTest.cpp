@@ -212,4 +212,31 @@ TEST(GameBinaryScenes, ListNamesEverySceneAndAnUnknownOneIsRefused) {
     EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 1) << bad.output;
 }
 
+// A game that the player plays: the bedroom solved by a scripted drag, its medal and points kept in
+// the slot, and a new game in a fresh process starting from them.
+TEST_F(GameBinary, ARoomSolvedByHandEarnsItsMedalAndPointsWhichTheNextProcessReadsBack) {
+    const std::string script = std::string(GAME_TEST_DATA_DIR) + "/bedroom-solve.txt";
+    ProgramRun r = RunGame(WithDocs({"--headless", "--scene", "climb", "--frames", "1500", "--seed", "3",
+                                     "--input", script, "--dump-state", Path("first.json")}));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream first(Path("first.json"));
+    const nlohmann::json played = nlohmann::json::parse(first);
+    EXPECT_EQ(played["area"], 2);
+    // Gold in the first area: 30 points (the rules' table).
+    EXPECT_EQ(played["game"]["points_this_game"], 30);
+
+    std::ifstream slotFile(Path("docs/SaveGameData1.json"));
+    const nlohmann::json slot = nlohmann::json::parse(slotFile);
+    EXPECT_EQ(slot["nTotalCurrentPoints"], 30);
+    EXPECT_EQ(slot["mInternalRoomNamesToMedals"]["Bedroom"], 3);
+
+    r = RunGame(
+        WithDocs({"--headless", "--scene", "climb", "--frames", "2", "--dump-state", Path("next.json")}));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream next(Path("next.json"));
+    const nlohmann::json again = nlohmann::json::parse(next);
+    EXPECT_EQ(again["game"]["total_points"], 30);
+    EXPECT_EQ(again["game"]["points_this_game"], 0);
+}
+
 }  // namespace

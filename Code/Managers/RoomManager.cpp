@@ -522,7 +522,7 @@ void RoomManager::UpdateTerminalRoomEnd_() {
         hero->_m_pLadderClimbingOn.Get() != end || hero->_m_v2dPos.y >= end->_m_v2dPos.y) {
         return;
     }
-    // The real end stops the game step; until then it is told once.
+    // Told once: the ending that follows stops the game step.
     m_bTerminalRoomEndReached = true;
     GameStateManager::Instance->OnReachTerminalRoomEnd();
 }
