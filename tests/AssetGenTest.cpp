@@ -102,6 +102,14 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     want["Textures/Animations/White32 Brighten Anim.png"] = {32, 32};
     want["Textures/Foreground/NonArea/RollerBall.png"] = {32, 32};
     want["Textures/Foreground/NonArea/RollerBall_Disabled.png"] = {32, 32};
+    for (const char* colour : {"Yellow", "Red", "Purple"}) {
+        want[std::string("Textures/Foreground/NonArea/SpringBox") + colour + "Anim.png"] = {128, 96};
+    }
+    want["Textures/Foreground/NonArea/SpringBox_Disabled.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/BreakableBlockAnim.png"] = {128, 64};
+    want["Textures/Foreground/NonArea/BreakableBlock_Disabled.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/CrumblingBlockAnim.png"] = {128, 106};
+    want["Textures/Foreground/NonArea/CrumblingBlock_Disabled.png"] = {32, 32};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
     // Background tiles, by the names and sizes the game's backgrounds ask for.
@@ -245,8 +253,24 @@ TEST_F(AssetGen, DisabledImagesAreDarkerAndGreyer) {
         if (at == std::string::npos) {
             continue;
         }
-        const auto on = plat::ReadTestPng(Resource(path.substr(0, at) + ".png"));
+        auto on = plat::ReadTestPng(Resource(path.substr(0, at) + ".png"));
         const auto off = plat::ReadTestPng(Resource(path));
+        // An animated kind is compared with its sheet's first frame: a spring box with the box under
+        // its spring, 16 below the frame's top.
+        const std::pair<const char*, int> sheets[] = {{"Anim.png", 0}, {"YellowAnim.png", 16}};
+        for (const auto& [suffix, top] : sheets) {
+            const auto sheet =
+                on || !off ? std::nullopt : plat::ReadTestPng(Resource(path.substr(0, at) + suffix));
+            if (sheet) {
+                plat::TestImage frame{off->w, off->h, {}};
+                for (int y = 0; y < off->h; ++y) {
+                    for (int x = 0; x < off->w; ++x) {
+                        frame.pixels.push_back(sheet->At(x, top + y));
+                    }
+                }
+                on = frame;
+            }
+        }
         ASSERT_TRUE(on && off) << path;
         // Opacity-weighted brightness and colourfulness over the image.
         const auto measure = [](const plat::TestImage& im, double& lum, double& sat) {

@@ -230,6 +230,10 @@ TEST_F(TouchControl, ATapReachesEverySpringBoxAndTheNearestBlockOnlyWhenNoSpring
         for (int* counter : counters) {
             *counter = 0;
         }
+        // A tapped block breaks and takes no more taps until it is whole again.
+        for (BreakableBlock* whole : {&block, &left, &right}) {
+            whole->Reset();
+        }
         h.Tap(c.point.x, c.point.y);
         h.Step(1);
         std::vector<int> counts;

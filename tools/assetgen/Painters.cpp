@@ -133,6 +133,10 @@ std::optional<Canvas> Painter::Paint(const Entry& entry, std::string& error) {
         ok = PaintSparkSheet(c, p, error);
     } else if (name == "roller_ball") {
         ok = PaintRollerBall(c, p, error);
+    } else if (name == "spring_box") {
+        ok = PaintSpringBox(c, p, error);
+    } else if (name == "break_block") {
+        ok = PaintBreakBlock(c, p, error);
     } else if (name == "hero_main") {
         ok = PaintHeroMain(c, p, error);
     } else if (name == "hero_climb") {
