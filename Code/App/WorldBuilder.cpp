@@ -5,6 +5,7 @@
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/Ladder.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
+#include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/LevelObjects/SolidObjects/Ledge.h"
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
@@ -57,6 +58,11 @@ SpringBox& WorldBuilder::AddSpringBox(const Vec2D& pos, int flavor, const Piece&
 BreakableBlock& WorldBuilder::AddBreakableBlock(const Vec2D& pos, const Piece& piece) {
     return static_cast<BreakableBlock&>(
         Made_(Objects().AddBreakableBlock(pos, piece.drag, loadVisuals_), piece));
+}
+
+CrumblingBlock& WorldBuilder::AddCrumblingBlock(const Vec2D& pos, const Piece& piece) {
+    return static_cast<CrumblingBlock&>(
+        Made_(Objects().AddCrumblingBlock(pos, piece.drag, loadVisuals_), piece));
 }
 
 RollerBall& WorldBuilder::AddStarBall(const Vec2D& pos, int direction, double speedMultiplier,

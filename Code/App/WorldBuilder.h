@@ -14,6 +14,7 @@
 
 class BreakableBlock;
 class Character;
+class CrumblingBlock;
 class Floor;
 class Ladder;
 class Ledge;
@@ -49,6 +50,7 @@ public:
     Ladder& AddLadder(const Vec2D& pos, double height, const Piece& piece = {});
     SpringBox& AddSpringBox(const Vec2D& pos, int flavor, const Piece& piece = {});
     BreakableBlock& AddBreakableBlock(const Vec2D& pos, const Piece& piece = {});
+    CrumblingBlock& AddCrumblingBlock(const Vec2D& pos, const Piece& piece = {});
     // direction is a RollerBall::RollerBallDirection.
     RollerBall& AddStarBall(const Vec2D& pos, int direction, double speedMultiplier = 1,
                             bool keepUpdating = false);
