@@ -32,7 +32,7 @@ void PaintCrate(Canvas& c, float x, float y) {
 // A spring standing on a crate, `squeeze` 0 at rest and up to 1 fully pressed, -1 overstretched.
 void PaintSpringFrame(Canvas& c, float x, float y, float squeeze, RGBA colour) {
     PaintCrate(c, x, y + 16);
-    const float top = y + 4 + 8 * squeeze;  // top of the pad
+    const float top = y + 6 + 6 * squeeze;  // top of the pad, inside the frame at every squeeze
     const float base = y + 16;
     const int coils = 3;
     for (int i = 0; i < coils; ++i) {
@@ -62,7 +62,7 @@ bool PaintSpringBox(Canvas& c, const Params& p, std::string& error) {
         return false;
     }
     // Rest, then pressed down, shot up past rest and back.
-    static const float kSqueeze[] = {0, 1, 0.4f, -1, -0.6f, -0.2f, 0};
+    static const float kSqueeze[] = {0, 1, 0.4f, -0.6f, -0.35f, -0.1f, 0};
     for (int i = 0; i < frames; ++i) {
         PaintSpringFrame(c, float((i % columns) * 32), float((i / columns) * 48), kSqueeze[std::min(i, 6)],
                          colour);
