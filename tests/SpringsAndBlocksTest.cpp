@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "Code/App/WorldBuilder.h"
+#include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
+#include "Code/Managers/GameStateManager.h"
+#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
 #include "GameHarness.h"
@@ -27,6 +30,11 @@ constexpr double kEps = 1e-9;
 int Played(SoundEffectsManager::SoundEffectId id) {
     const auto& played = SoundEffectsManager::Instance->m_vRequestedSoundEffects;
     return static_cast<int>(std::count(played.begin(), played.end(), id));
+}
+
+InGameInterfaceHandler& InGameScreen() {
+    return *static_cast<InGameInterfaceHandler*>(
+        InterfaceManager::Instance->GetSpecificSubHandler(InterfaceManager::IN_GAME));
 }
 
 class SpringsAndBlocks : public ::testing::Test {
@@ -115,6 +123,16 @@ TEST_F(SpringsAndBlocks, ASpringFiresAtMostOnceEvery0Point35SecondsOfGameTimeEve
         h.Step(1);
         EXPECT_EQ(Played(SoundEffectsManager::SPRING) - before, c.firings) << c.framesBetween;
     }
+
+    // A reset leaves a resting spring resting.
+    h.Step(32);
+    const int before = Played(SoundEffectsManager::SPRING);
+    h.Tap(116, 416);
+    h.Step(1);
+    spring.Reset();
+    h.Tap(116, 416);
+    h.Step(1);
+    EXPECT_EQ(Played(SoundEffectsManager::SPRING) - before, 1);
 }
 
 TEST_F(SpringsAndBlocks, ATappedNormalSpringLaunchesTheHero118UnitsHigh) {
@@ -221,6 +239,46 @@ TEST_F(SpringsAndBlocks, ACrumblingBlockGivesWay0Point9333SecondsAfterTheHeroSte
     EXPECT_EQ(block._m_dTimeSinceWalkedOn, 0);
     EXPECT_EQ(block._m_nCurrentState, BreakingBlock::SOLID);
     EXPECT_TRUE(block._m_bIsSolid);
+}
+
+TEST_F(SpringsAndBlocks, TheCrumbleCountdownRunsOnGameTimeThreeTimesAsFastUnderFastForwardAndNotWhilePaused) {
+    struct Case {
+        std::string what;
+        bool fastForward;
+        bool paused;
+        int frames;  // of 1/64 s from the walk-on to the crumble; -1 for none within 4 s
+    };
+    const std::vector<Case> cases = {
+        {"at the game's speed", false, false, 60},
+        {"fast-forward", true, false, 20},
+        {"paused", false, true, -1},
+    };
+    Player& hero = *LevelObjectManager::Instance->GetPlayer();
+    double x = 16;
+    for (const Case& c : cases) {
+        WorldBuilder bare(false);
+        CrumblingBlock& block = bare.AddCrumblingBlock({x, 400});
+        x += 64;
+        InGameScreen().m_bFastForwardHeld = c.fastForward;
+        if (c.paused) {
+            InGameScreen().m_bPauseToggleOn = true;
+            GameStateManager::Instance->OnPauseGame();
+        }
+        h.Step(1);
+        block.OnWalkOnThis(hero);
+        int frames = 0;
+        while (block._m_nCurrentState == BreakingBlock::SOLID && frames < 256) {
+            h.Step(1);
+            ++frames;
+        }
+        EXPECT_EQ(block._m_nCurrentState == BreakingBlock::SOLID ? -1 : frames, c.frames) << c.what;
+        if (c.paused) {
+            EXPECT_EQ(block._m_dTimeSinceWalkedOn, 0) << c.what;
+            InGameScreen().m_bPauseToggleOn = false;
+            GameStateManager::Instance->OnResumeGame();
+        }
+        InGameScreen().m_bFastForwardHeld = false;
+    }
 }
 
 TEST_F(SpringsAndBlocks, ABlockFreedMidBreakRaisesNoCallback) {
