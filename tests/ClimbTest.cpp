@@ -23,7 +23,7 @@
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/System/BuildFlags.h"
 #include "GameHarness.h"
-#include "tools/roomc/RoomCompiler.h"
+#include "tests/TestRooms.h"
 
 #ifndef GAME_TEST_DATA_DIR
 #define GAME_TEST_DATA_DIR ""
@@ -46,12 +46,9 @@ const InGameInterfaceHandler& Screen() {
 
 // climb.rooms: the bedroom, three rooms of area 2 and two of area 3, each playing itself.
 std::string ClimbRoomsFile(const std::string& name = "climb.rooms") {
-    std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    roomc::RoomCompiler compiler;
-    compiler.AddSource(name, text.str());
-    EXPECT_TRUE(compiler.Check());
+    bool checked = false;
+    const roomc::RoomCompiler compiler = CompileTestRooms({name}, &checked);
+    EXPECT_TRUE(checked);
     return compiler.EmitRoomsFile();
 }
 
@@ -412,12 +409,9 @@ TEST_F(Climb, AnEntranceLaddersRestorePointIsMadeWhenTheCameraComesUpToItAndGoes
 TEST_F(Climb, TheTestRoomIsTheOnlyRoomWithTheHeroOnItsWayInAndItsTopClosedButForTheWayOut) {
     DEBUG = true;
     ASSERT_TRUE(Rooms().LoadRoomsFromBytes(ClimbRoomsFile(), "climb.rooms"));
-    std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/climb.rooms");
-    std::stringstream text;
-    text << in.rdbuf();
-    roomc::RoomCompiler compiler;
-    compiler.AddSource("climb.rooms", text.str());
-    ASSERT_TRUE(compiler.Check());
+    bool checked = false;
+    const roomc::RoomCompiler compiler = CompileTestRooms({"climb.rooms"}, &checked);
+    ASSERT_TRUE(checked);
     const std::optional<std::string> testRoom = compiler.EmitTestRoom("Walk Right");
     ASSERT_TRUE(testRoom);
     ASSERT_TRUE(Rooms().LoadTestRoomFromBytes(*testRoom, "test.room"));

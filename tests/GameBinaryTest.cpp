@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/ProgramRun.h"
-#include "tools/roomc/RoomCompiler.h"
+#include "tests/TestRooms.h"
 
 #ifndef GAME_TEST_RESOURCES
 #define GAME_TEST_RESOURCES ""
@@ -126,12 +126,9 @@ TEST_F(GameBinary, WithoutADisplayItSaysSo) {
 TEST_F(GameBinary, TheClimbSceneStartsAtTheStartAreaAndTheDumpTellsTheRooms) {
     const std::filesystem::path resources = dir_ / "resources";
     std::filesystem::copy(GAME_TEST_RESOURCES, resources, std::filesystem::copy_options::recursive);
-    std::ifstream source(std::string(GAME_TEST_DATA_DIR) + "/climb.rooms");
-    std::stringstream text;
-    text << source.rdbuf();
-    roomc::RoomCompiler compiler;
-    compiler.AddSource("climb.rooms", text.str());
-    ASSERT_TRUE(compiler.Check());
+    bool checked = false;
+    const roomc::RoomCompiler compiler = CompileTestRooms({"climb.rooms"}, &checked);
+    ASSERT_TRUE(checked);
     std::ofstream(resources / "Rooms" / "rooms.dat", std::ios::binary) << compiler.EmitRoomsFile();
 
     ProgramRun r =

@@ -22,7 +22,7 @@
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
 #include "GameHarness.h"
-#include "tools/roomc/RoomCompiler.h"
+#include "tests/TestRooms.h"
 
 #ifndef GAME_TEST_DATA_DIR
 #define GAME_TEST_DATA_DIR ""
@@ -74,14 +74,9 @@ class GameFlow : public ::testing::Test {
 protected:
     // climb.rooms (the bedroom, rooms of areas 2 and 3) and the trial of area 2.
     void LoadRooms(const std::vector<std::string>& sources = {"climb.rooms", "trial.rooms"}) {
-        roomc::RoomCompiler compiler;
-        for (const std::string& name : sources) {
-            std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/" + name);
-            std::stringstream text;
-            text << in.rdbuf();
-            compiler.AddSource(name, text.str());
-        }
-        ASSERT_TRUE(compiler.Check());
+        bool checked = false;
+        const roomc::RoomCompiler compiler = CompileTestRooms(sources, &checked);
+        ASSERT_TRUE(checked);
         ASSERT_TRUE(Rooms().LoadRoomsFromBytes(compiler.EmitRoomsFile(), "rooms.dat"));
     }
     // As the main menu does: the start-area selector shows the area, and the game state starts.
