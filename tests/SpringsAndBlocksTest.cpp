@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Code/App/StateDump.h"
 #include "Code/App/WorldBuilder.h"
 #include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/LevelObjects/Characters/Player.h"
@@ -23,9 +24,22 @@
 #include "Code/Managers/SoundEffectsManager.h"
 #include "GameHarness.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 constexpr double kEps = 1e-9;
+
+// The "state" object the dump gives an object, or null.
+nlohmann::json DumpedState(const LevelObject& obj) {
+    const nlohmann::json dump = DumpGameState();
+    for (const auto& o : dump["objects"]) {
+        if (o["id"] == obj._m_nID) {
+            return o.value("state", nlohmann::json());
+        }
+    }
+    return nlohmann::json();
+}
 
 int Played(SoundEffectsManager::SoundEffectId id) {
     const auto& played = SoundEffectsManager::Instance->m_vRequestedSoundEffects;
@@ -162,9 +176,11 @@ TEST_F(SpringsAndBlocks, ATapBreaksABlockOnceAndTheHeroOnItFallsWhenTheBreakEnds
     hero._m_dForwardVelocity = 0;
     WorldBuilder::Finish();
     h.Step(1);
+    EXPECT_EQ(DumpedState(block)["break_state"], "solid");
     h.Tap(160, 416);
     h.Step(1);
     EXPECT_EQ(block._m_nCurrentState, BreakingBlock::BREAKING);
+    EXPECT_EQ(DumpedState(block)["break_state"], "breaking");
     EXPECT_EQ(Played(SoundEffectsManager::BLOCK_BREAK), 1);
     h.Tap(160, 416);
     h.Step(1);
@@ -177,6 +193,7 @@ TEST_F(SpringsAndBlocks, ATapBreaksABlockOnceAndTheHeroOnItFallsWhenTheBreakEnds
         ++frames;
     }
     EXPECT_EQ(block._m_nCurrentState, BreakingBlock::BROKEN);
+    EXPECT_EQ(DumpedState(block)["break_state"], "broken");
     EXPECT_NEAR(frames / 64.0, 0.189, 2.5 / 64);
     EXPECT_TRUE(block._m_bDestroyed);
     EXPECT_FALSE(block._m_bIsSolid);

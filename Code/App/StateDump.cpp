@@ -80,6 +80,11 @@ nlohmann::json DumpGameState() {
                           {"character", obj->_m_bIsCharacter},
                           {"cosmetic", obj->_m_bIsCosmetic},
                           {"scrolled_in_state", obj->_m_bScrolledInState}};
+            nlohmann::json kindState = nlohmann::json::object();
+            obj->DescribeState(kindState);
+            if (!kindState.empty()) {
+                o["state"] = std::move(kindState);
+            }
             if (obj->_m_bIsCharacter) {
                 const auto* c = static_cast<const Character*>(obj);
                 o["movement"] = {{"state", MovementStateName(c->_m_nMovementState)},

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "Code/Color/Color.h"
 #include "Code/LevelObjects/LevelObjectHandle.h"
 #include "Code/Math/Rect.h"
@@ -171,6 +173,9 @@ public:
     void AddDraggabilityLine(std::unique_ptr<DraggabilityLine> line);
     double GetDistanceToLevelObjectSquared(const LevelObject& other) const;
     virtual void OnTap() {}
+    // What the state dump shows of a kind's own state (break state, solidity, links...); nothing for
+    // the plain kinds.
+    virtual void DescribeState(nlohmann::json& /*state*/) const {}
     virtual void OnPreDrag(const Vec2D& /*prevTouchPoint*/, const Vec2D& /*newTouchPoint*/) {}
     virtual void OnDrag(const Vec2D& movement, double physicsTime);
     virtual void OnPostDrag(const Vec2D& /*posBefore*/, const Vec2D& /*posAfter*/) {}

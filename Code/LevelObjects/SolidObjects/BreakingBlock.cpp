@@ -1,5 +1,7 @@
 #include "Code/LevelObjects/SolidObjects/BreakingBlock.h"
 
+#include <nlohmann/json.hpp>
+
 #include "Code/Managers/SoundEffectsManager.h"
 #include "Code/Managers/SpriteManager.h"
 #include "Code/Renderables/AnimatedSprite.h"
@@ -135,4 +137,9 @@ std::vector<Renderable*> BreakingBlock::GetDisabledSprites() {
         return {};
     }
     return {_m_pDisabledSprite.get()};
+}
+
+void BreakingBlock::DescribeState(nlohmann::json& state) const {
+    static constexpr const char* kNames[] = {"", "solid", "breaking", "broken"};
+    state["break_state"] = kNames[_m_nCurrentState];
 }

@@ -42,6 +42,7 @@ public:
     void OnChangePhysicsSpeedMultiplier(double multiplier) override;
     std::vector<Renderable*> GetEnabledSprites() override;
     std::vector<Renderable*> GetDisabledSprites() override;
+    void DescribeState(nlohmann::json& state) const override;
 
     // The end callback of the break sequence.
     static void OnEndBreaking(BreakingBlock* block);
