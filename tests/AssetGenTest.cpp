@@ -112,6 +112,34 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     want["Textures/Foreground/NonArea/CrumblingBlock_Disabled.png"] = {32, 32};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
+    // The interface: the sizes its layout scales from.
+    for (const char* flat : {"BlackBackground", "WhiteBackground", "TitleSubMenuBackground"}) {
+        want[std::string("Textures/Interface/Windowing/") + flat + ".png"] = {4, 4};
+    }
+    want["Textures/Interface/Windowing/BlueBackground.png"] = {32, 32};
+    want["Textures/Interface/Windowing/BlueFadeout.png"] = {32, 16};
+    want["Textures/Interface/Windowing/PointsBackground.png"] = {64, 24};
+    want["Textures/Interface/Windowing/HorBorder.png"] = {32, 8};
+    want["Textures/Interface/Windowing/VertBorder.png"] = {8, 32};
+    want["Textures/Interface/Windowing/CornerBorder.png"] = {8, 8};
+    want["Textures/Interface/Windowing/SelectionBox.png"] = {40, 40};
+    want["Textures/Interface/Windowing/ChallengeSelection.png"] = {40, 40};
+    want["Textures/Interface/Windowing/CheckBoxUnchecked.png"] = {32, 32};
+    want["Textures/Interface/Windowing/CheckBoxChecked.png"] = {32, 32};
+    want["Masks/WhiteWith8BlackBorder_48x48.png"] = {48, 48};
+    for (const char* icon : {"Pause", "Play", "FastForward", "AlarmClock", "AlarmClock_Disabled",
+                             "ScrollDown", "ScrollDown_Disabled", "SlowDown", "SlowDown_Disabled",
+                             "MedalFinder", "GoldMedalReduction", "SilverMedalReduction"}) {
+        want[std::string("Textures/Interface/") + icon + ".png"] = {32, 32};
+    }
+    for (const char* medal : {"BronzeMedal", "SilverMedal", "GoldMedal"}) {
+        want[std::string("Textures/Interface/Medals/") + medal + ".png"] = {32, 40};
+    }
+    for (const char* area :
+         {"HorDrag", "VertDrag", "Springs", "MovingObjects", "FreeDrag", "MoveGroup", "Everything1", "Portal",
+          "BreakableBlock", "DirBoosters", "CrumblingBlock", "LinkedFloor"}) {
+        want[std::string("Textures/Interface/AreaIcons/Icon_") + area + ".png"] = {32, 32};
+    }
     // Background tiles, by the names and sizes the game's backgrounds ask for.
     for (int kind = BackgroundManager::HOUSE; kind <= BackgroundManager::CELESTIAL; ++kind) {
         const std::unique_ptr<Background> b = Background::New(kind);

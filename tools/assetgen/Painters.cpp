@@ -141,6 +141,8 @@ std::optional<Canvas> Painter::Paint(const Entry& entry, std::string& error) {
         ok = PaintHeroMain(c, p, error);
     } else if (name == "hero_climb") {
         ok = PaintHeroClimb(c, p, error);
+    } else if (name == "interface") {
+        ok = PaintInterface(c, p, error);
     } else if (name == "background_tile") {
         // The tile is cut from the whole picture, so neighbouring tiles always join up.
         const std::string kind = p.Get("kind");

@@ -51,6 +51,7 @@ bool PaintSpringBox(Canvas& c, const Params& p, std::string& error);
 bool PaintBreakBlock(Canvas& c, const Params& p, std::string& error);
 bool PaintHeroMain(Canvas& c, const Params& p, std::string& error);
 bool PaintHeroClimb(Canvas& c, const Params& p, std::string& error);
+bool PaintInterface(Canvas& c, const Params& p, std::string& error);
 // A whole background picture (320 wide) of the named kind; nothing for an unknown kind.
 std::optional<Canvas> PaintBackgroundPicture(const std::string& kind, int height, int transitionHeight);
 
