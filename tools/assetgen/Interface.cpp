@@ -102,7 +102,7 @@ const RGBA kBoxBlue = Rgb(26, 44, 122);
 RGBA BorderProfile(float u) {
     const float m = std::min(u, 8 - u);  // 0 at either rim, 4 in the middle
     if (m < 1.0f) {
-        return Rgb(110, 110, 120, 0.9f);
+        return Rgb(112, 112, 112, 0.9f);
     }
     const float groove = 1 - 0.12f * (1 - std::min(std::abs(u - 4) / 1.5f, 1.0f));
     return RGBA{groove, groove, groove, 1};
@@ -117,10 +117,11 @@ void PaintBorder(Canvas& c, bool horizontal) {
 }
 
 void PaintCorner(Canvas& c) {
-    // The upper-left corner: a quarter ring about (8, 8) that meets both edges' profiles; outside its
-    // radius it is clear, so the box's corners are round.
+    // The upper-left corner: a quarter ring that meets both edges' profiles, its last column and row
+    // the very pixels of the edges beside it; outside its radius it is clear, so the box's corners
+    // are round.
     c.Shade([&](float x, float y) {
-        const float d = std::hypot(std::max(8 - x, 0.0f), std::max(8 - y, 0.0f));
+        const float d = std::hypot(std::max(7.5f - x, 0.0f), std::max(7.5f - y, 0.0f)) + 0.5f;
         RGBA p = BorderProfile(std::clamp(8 - d, 0.0f, 8.0f));
         p.a *= std::clamp(8.5f - d, 0.0f, 1.0f);
         return p;
@@ -148,7 +149,7 @@ void PaintRingFrame(Canvas& c, float inset, float thickness, float radius) {
         return sdf::Box(x, y, w / 2, h / 2, w / 2 - inset, h / 2 - inset, radius);
     };
     const auto ring = [&](float x, float y) { return std::abs(outer(x, y) + thickness / 2) - thickness / 2; };
-    c.Fill([&](float x, float y) { return ring(x, y) - 0.8f; }, Rgb(60, 60, 70, 0.6f));
+    c.Fill([&](float x, float y) { return ring(x, y) - 0.8f; }, Rgb(64, 64, 64, 0.6f));
     c.Fill(ring, kWhite);
 }
 
