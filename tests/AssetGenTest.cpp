@@ -140,6 +140,12 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
           "BreakableBlock", "DirBoosters", "CrumblingBlock", "LinkedFloor"}) {
         want[std::string("Textures/Interface/AreaIcons/Icon_") + area + ".png"] = {32, 32};
     }
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            want["Textures/Backgrounds/Title/Title_" + std::to_string(c) + "_" + std::to_string(r) + ".jpg"] =
+                {128, 128};
+        }
+    }
     // Background tiles, by the names and sizes the game's backgrounds ask for.
     for (int kind = BackgroundManager::HOUSE; kind <= BackgroundManager::CELESTIAL; ++kind) {
         const std::unique_ptr<Background> b = Background::New(kind);

@@ -486,7 +486,100 @@ void PaintAreaIcon(Canvas& c, const std::string& kind, std::string& error, bool&
     }
 }
 
+// ---- The menus' backdrop ---------------------------------------------------------------------
+
+// A glowing floor of the dream's ladder of floors, its glow in a slide colour.
+void FloatingFloor(Canvas& c, float cx, float cy, float hw, RGBA glow) {
+    const Sdf floor = [=](float x, float y) { return sdf::Box(x, y, cx, cy, hw, 5, 1.5f); };
+    c.Fill([&](float x, float y) { return floor(x, y) - 5; }, WithAlpha(glow, 0.18f), {}, 0, cx - hw - 8,
+           cy - 14, cx + hw + 8, cy + 14);
+    c.Fill([&](float x, float y) { return floor(x, y) - 2; }, WithAlpha(glow, 0.55f), {}, 0, cx - hw - 4,
+           cy - 9, cx + hw + 4, cy + 9);
+    c.FillWith(
+        floor, [&](float, float y) { return Mix(Rgb(186, 130, 80), Rgb(120, 78, 46), (y - cy + 5) / 10); },
+        Rgb(60, 36, 18), 1.2f, cx - hw - 2, cy - 7, cx + hw + 2, cy + 7);
+}
+
 }  // namespace
+
+// The night over the hero's house with a trail of glowing floors climbing from his window to the
+// moon. The screen shows it from (30, 45), so the calm middle is where the menus put their buttons.
+Canvas PaintTitlePicture(int w, int h) {
+    Canvas c(w, h);
+    const float H = float(h), W = float(w);
+    c.Shade([&](float, float y) {
+        const float t = y / H;
+        return t < 0.6f ? Mix(Rgb(12, 14, 50), Rgb(52, 40, 112), t / 0.6f)
+                        : Mix(Rgb(52, 40, 112), Rgb(128, 78, 128), (t - 0.6f) / 0.4f);
+    });
+    XorShift rng(2024);
+    for (int i = 0; i < 160; ++i) {
+        const float x = rng.Range(0, W), y = rng.Range(0, H * 0.75f);
+        const float r = 0.4f + 1.3f * std::pow(rng.Unit(), 3.0f), a = rng.Range(0.35f, 1.0f);
+        if (r > 1.0f) {
+            c.Fill([=](float px, float py) { return sdf::Circle(px, py, x, y, r * 2.8f); },
+                   Rgb(255, 250, 220, 0.12f * a), {}, 0, x - 5, y - 5, x + 5, y + 5);
+        }
+        c.Fill([=](float px, float py) { return sdf::Circle(px, py, x, y, r); }, Rgb(255, 252, 230, a), {}, 0,
+               x - 3, y - 3, x + 3, y + 3);
+    }
+    // The moon, where the floors lead.
+    const float mx = 290, my = 120;
+    c.Fill([=](float x, float y) { return sdf::Circle(x, y, mx, my, 46); }, Rgb(255, 246, 200, 0.08f));
+    c.Fill([=](float x, float y) { return sdf::Circle(x, y, mx, my, 32); }, Rgb(255, 246, 200, 0.12f));
+    c.Fill(
+        [=](float x, float y) {
+            return std::max(sdf::Circle(x, y, mx, my, 22), -sdf::Circle(x, y, mx + 10, my - 8, 19));
+        },
+        Rgb(255, 244, 196));
+    // Soft clouds low in the sky.
+    for (int i = 0; i < 9; ++i) {
+        const float cx = rng.Range(-20, W + 20), cy = rng.Range(H * 0.45f, H * 0.7f),
+                    s = rng.Range(0.7f, 1.4f);
+        const auto puff = [=](float px, float py) {
+            return std::min({sdf::Ellipse(px, py, cx, cy, 44 * s, 13 * s),
+                             sdf::Circle(px, py, cx - 16 * s, cy - 7 * s, 13 * s),
+                             sdf::Circle(px, py, cx + 12 * s, cy - 11 * s, 16 * s)});
+        };
+        c.Fill(puff, Rgb(170, 150, 210, 0.28f), {}, 0, cx - 50 * s, cy - 30 * s, cx + 50 * s, cy + 16 * s);
+    }
+    // The house at the foot of the picture, its bedroom window lit.
+    const float ground = 545;
+    const RGBA wall = Rgb(34, 26, 52), roof = Rgb(24, 18, 38);
+    c.Fill([=](float x, float y) { return sdf::Box(x, y, 110, ground - 60 + 80, 78, 140); }, wall);
+    c.Fill(Tri(18, ground - 116, 202, ground - 116, 110, ground - 190), roof);
+    c.Fill([=](float x, float y) { return sdf::Box(x, y, 160, ground - 170, 9, 22); }, roof);
+    c.Fill([=](float x, float y) { return sdf::Box(x, y, 300, ground + 20, 70, 70); }, Rgb(28, 22, 46));
+    c.Fill(Tri(222, ground - 48, 378, ground - 48, 300, ground - 100), roof);
+    for (int i = 0; i < 3; ++i) {
+        const float wx = 250 + float(i) * 26;
+        c.Fill([=](float x, float y) { return sdf::Box(x, y, wx, ground - 20, 6, 8, 1); },
+               Rgb(250, 210, 110, 0.7f));
+    }
+    const float winX = 110, winY = ground - 72;
+    c.Shade([=](float x, float y) {
+        const float d = std::hypot((x - winX) / 1.2f, y - winY);
+        return Rgb(255, 220, 120, 0.28f * (1 - SmoothStep(16, 46, d)));
+    });
+    c.FillWith(
+        [=](float x, float y) { return sdf::Box(x, y, winX, winY, 20, 17, 1); },
+        [=](float, float y) { return Mix(Rgb(255, 236, 160), Rgb(250, 180, 80), (y - winY + 17) / 34); },
+        Rgb(90, 60, 40), 2.0f);
+    c.Fill(
+        [=](float x, float y) {
+            return std::min(sdf::Box(x, y, winX, winY, 1.5f, 17), sdf::Box(x, y, winX, winY, 20, 1.5f));
+        },
+        Rgb(90, 60, 40));
+    // The floors of the climb, from the window up to the moon, in the three slide colours.
+    const RGBA glows[] = {Rgb(255, 70, 60), Rgb(70, 230, 90), Rgb(255, 226, 60)};
+    for (int i = 0; i < 7; ++i) {
+        const float t = float(i) / 6;
+        const float fx = 150 + 120 * t + 28 * std::sin(t * 2.6f * kPi);
+        const float fy = winY - 62 - 246 * t;
+        FloatingFloor(c, fx, fy, 22 - 8 * t, glows[i % 3]);
+    }
+    return c;
+}
 
 bool PaintInterface(Canvas& c, const Params& p, std::string& error) {
     const std::string item = p.Get("item");

@@ -164,6 +164,21 @@ std::optional<Canvas> Painter::Paint(const Entry& entry, std::string& error) {
         }
         c = it->second.Crop(x, y, entry.w, entry.h);
         ok = true;
+    } else if (name == "title_tile") {
+        // Cut from the whole backdrop, like the background tiles.
+        const int pw = p.GetInt("width"), ph = p.GetInt("height");
+        const int x = p.GetInt("x", -1), y = p.GetInt("y", -1);
+        if (pw <= 0 || ph <= 0 || x < 0 || y < 0 || x + entry.w > pw || y + entry.h > ph) {
+            error = "title_tile needs width, height and x, y inside the picture";
+            return std::nullopt;
+        }
+        const std::string key = "title/" + std::to_string(pw) + "/" + std::to_string(ph);
+        auto it = cache_->pictures.find(key);
+        if (it == cache_->pictures.end()) {
+            it = cache_->pictures.emplace(key, PaintTitlePicture(pw, ph)).first;
+        }
+        c = it->second.Crop(x, y, entry.w, entry.h);
+        ok = true;
     } else {
         error = "unknown painter '" + name + "'";
         return std::nullopt;

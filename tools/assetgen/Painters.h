@@ -55,6 +55,9 @@ bool PaintInterface(Canvas& c, const Params& p, std::string& error);
 // A whole background picture (320 wide) of the named kind; nothing for an unknown kind.
 std::optional<Canvas> PaintBackgroundPicture(const std::string& kind, int height, int transitionHeight);
 
+// The menus' backdrop, whole.
+Canvas PaintTitlePicture(int w, int h);
+
 // Theme names as the file names write them, and their index 1..7 (0 when unknown).
 int ThemeIndex(const std::string& name);
 
