@@ -218,7 +218,9 @@ TEST_F(AssetGen, RunningTwiceGivesIdenticalPixels) {
                                             "Textures/Foreground/Celestial/Celestial_Wall_1_Disabled.png",
                                             "Textures/RilmorMainAnim.png",
                                             "Textures/Backgrounds/House/House_1_0.png",
-                                            "Textures/Backgrounds/Space/Space_0_5.jpg"};
+                                            "Textures/Backgrounds/Space/Space_0_5.jpg",
+                                            "Textures/Interface/AlarmClock_Disabled.png",
+                                            "Textures/Backgrounds/Title/Title_1_2.jpg"};
     std::string manifest;
     for (const std::string& p : picks) {
         ASSERT_TRUE(listed.count(p)) << p;
