@@ -463,8 +463,9 @@ void PaintAreaIcon(Canvas& c, const std::string& kind, std::string& error, bool&
         FillHaloed(c, arrow, Rgb(255, 190, 50), 1.1f);
     } else if (kind == "crumblingblock") {
         Crystal(c, 16, 12, 11, 8);
-        for (const auto& [bx, by] :
+        for (const auto& crumb :
              std::vector<std::pair<float, float>>{{8, 25}, {15, 28}, {22, 26}, {27, 30}}) {
+            const float bx = crumb.first, by = crumb.second;
             c.Fill([=](float x, float y) { return sdf::Box(x, y, bx, by, 1.8f, 1.8f, 0.4f); },
                    Rgb(120, 200, 240), Rgb(30, 80, 140), 0.7f);
         }
