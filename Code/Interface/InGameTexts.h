@@ -1,12 +1,13 @@
 #pragma once
-// The in-game screen's words: the hero's intro to each area and the ending's two texts, with the
-// boxes they are laid out in. A text is its lines joined by line breaks; an empty line is written
+// The in-game screen's words: the hero's intro to each area, the ending's two texts and the
+// back-to-menu confirmation, with the boxes they are laid out in. A text is its lines joined by line breaks; an empty line is written
 // " ", since a text block drops empty lines.
 //
 // The boxes are in screen units for the smallest screen, 320 by 480, where the device screen's top
 // T is 0 and its bottom B is 480. On taller screens the boxes anchored to T and B grow taller, so a
 // text that fits here fits everywhere. A text fits its box when the bounding rect of its text block
-// (the widest line, and size + (lines - 1) * (size + 4) high) lies inside the text area.
+// (the widest line, and size + (lines - 1) * (size + 4) high) lies inside the text area, as it does
+// with the block's position at (left + 1, top + 3); a block centred across the area fits as well.
 
 #include <array>
 #include <string_view>
