@@ -1,7 +1,7 @@
 #pragma once
 // The in-game screen's words: the hero's intro to each area, the ending's two texts and the
-// back-to-menu confirmation, with the boxes they are laid out in. A text is its lines joined by line breaks; an empty line is written
-// " ", since a text block drops empty lines.
+// back-to-menu confirmation, with the boxes they are laid out in. A text is its lines joined by line
+// breaks; an empty line is written " ", since a text block drops empty lines.
 //
 // The boxes are in screen units for the smallest screen, 320 by 480, where the device screen's top
 // T is 0 and its bottom B is 480. On taller screens the boxes anchored to T and B grow taller, so a
