@@ -43,18 +43,18 @@ std::string_view GetAreaIntroText(int area);
 
 // The ending, over black in the upper part of the screen.
 inline constexpr std::string_view kEndOfGameText =
-    "I left my room tonight\n"
-    "and went out dreaming.\n"
+    "I didn't stay in my room\n"
+    "tonight.\n"
     " \n"
-    "What a beautiful night.";
+    "The night is beautiful.";
 inline constexpr InGameTextBox kEndOfGameTextBox{26, 10, 90, 310, 230, 4, 4, 29};
 
 // Shown under the ending while no trial has ever been started in the save slot.
 inline constexpr std::string_view kEndOfGameChallengesText =
-    "Win all 24 gold medals\n"
-    "in one area, and more\n"
-    "challenges will open\n"
-    "for you.";
+    "Collect all 24 gold\n"
+    "medals in 1 area to\n"
+    "unlock further\n"
+    "challenges.";
 inline constexpr InGameTextBox kEndOfGameChallengesTextBox{26, 10, 280, 310, 420, 4, 4, 29};
 
 // The back-to-menu confirmation, size 20, in a framed box from (16, 150) to (304, 320) across the
