@@ -114,7 +114,8 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
         want[std::string("Textures/Foreground/NonArea/DirectionalBooster") + part + ".png"] = {32, 32};
     }
     for (const char* body : {"Body360", "Body90", "Body180", "Body270", "Arrow"}) {
-        want[std::string("Textures/Foreground/NonArea/DirectionalBooster") + body + "_Disabled.png"] = {32, 32};
+        want[std::string("Textures/Foreground/NonArea/DirectionalBooster") + body + "_Disabled.png"] = {32,
+                                                                                                        32};
     }
     want["Textures/Foreground/NonArea/NightmareAnim.png"] = {128, 128};
     want["Textures/Foreground/NonArea/Nightmare_Disabled.png"] = {32, 32};

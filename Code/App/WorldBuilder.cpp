@@ -69,13 +69,15 @@ CrumblingBlock& WorldBuilder::AddCrumblingBlock(const Vec2D& pos, const Piece& p
 }
 
 DirectionalBooster& WorldBuilder::AddAngelWings(const Vec2D& pos, double direction, bool limited,
-                                               double lowerLimit, double upperLimit, const Piece& piece) {
+                                                double lowerLimit, double upperLimit, const Piece& piece) {
     return static_cast<DirectionalBooster&>(Made_(
-        Objects().AddDirectionalBooster(pos, loadVisuals_, 1, direction, limited, lowerLimit, upperLimit), piece));
+        Objects().AddDirectionalBooster(pos, loadVisuals_, 1, direction, limited, lowerLimit, upperLimit),
+        piece));
 }
 
 Nightmare& WorldBuilder::AddNightmare(const Vec2D& pos, bool golden, const Piece& piece) {
-    return static_cast<Nightmare&>(Made_(Objects().AddNightmare(pos, piece.drag, loadVisuals_, golden), piece));
+    return static_cast<Nightmare&>(
+        Made_(Objects().AddNightmare(pos, piece.drag, loadVisuals_, golden), piece));
 }
 
 ScrollBooster& WorldBuilder::AddScrollBooster(const Vec2D& pos, double scrollToHeight, const Piece& piece) {

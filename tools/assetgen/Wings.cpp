@@ -24,7 +24,7 @@ void PaintBody(Canvas& c, int span) {
     const float cx = 16, cy = 16;
     const RGBA disc = Rgb(40, 60, 120, 0.55f), rim = Rgb(20, 28, 60, 0.8f);
     c.Fill([&](float x, float y) { return sdf::Circle(x, y, cx, cy, 15); }, disc, rim, 1.0f);
-    const RGBA lit = Rgb(150, 225, 255), track = Rgb(70, 90, 130, 0.7f);
+    const RGBA lit = Rgb(150, 225, 255), track = Rgb(30, 36, 60, 0.6f);
     c.Shade([&](float x, float y) {
         const float r = std::hypot(x - cx, y - cy);
         const float band = std::fabs(r - 12.5f);
