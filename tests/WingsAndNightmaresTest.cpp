@@ -366,6 +366,10 @@ TEST_F(WingsAndNightmares, AStarBallFreedWhileOnTheCentreIsForgottenAndItsReused
     h.Step(1);
     EXPECT_EQ(wings.m_nBoostCount, 2);
     EXPECT_EQ(second._m_dMovementDirectionCoefficient, -1);
+    // Taken off the centre with no step of its own (as by a portal), it is free to be boosted anew.
+    second.SetPos({16, 300});
+    h.Step(1);
+    EXPECT_FALSE(wings.IsRecentlyBoosted(second));
 }
 
 // ---- scroll boosters -------------------------------------------------------------------------------
