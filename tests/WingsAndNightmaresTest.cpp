@@ -17,6 +17,7 @@
 
 #include "Code/App/StateDump.h"
 #include "Code/App/WorldBuilder.h"
+#include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/DirectionalBooster.h"
@@ -26,6 +27,8 @@
 #include "Code/LevelObjects/ScrollBooster.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
+#include "Code/Managers/GameStateManager.h"
+#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
@@ -58,6 +61,11 @@ nlohmann::json DumpedState(const LevelObject& obj) {
 int Played(SoundEffectsManager::SoundEffectId id) {
     const auto& played = SoundEffectsManager::Instance->m_vRequestedSoundEffects;
     return static_cast<int>(std::count(played.begin(), played.end(), id));
+}
+
+InGameInterfaceHandler& InGameScreen() {
+    return *static_cast<InGameInterfaceHandler*>(
+        InterfaceManager::Instance->GetSpecificSubHandler(InterfaceManager::IN_GAME));
 }
 
 double Right(const LevelObject& o) {
@@ -636,6 +644,13 @@ TEST_F(WingsAndNightmares, ANightmareBlinksWhenItsTimerRunsOutAndWaits3To15Secon
     nightmare._m_dBlinkTimer = kStep;
     h.Step(1);
     ASSERT_TRUE(nightmare._m_bBlinking);
+    // A pause holds the blink where it is.
+    InGameScreen().m_bPauseToggleOn = true;
+    GameStateManager::Instance->OnPauseGame();
+    h.Step(32);
+    EXPECT_TRUE(nightmare._m_bBlinking);
+    InGameScreen().m_bPauseToggleOn = false;
+    GameStateManager::Instance->OnResumeGame();
     // Seven frames of 40 ms.
     h.Step(24);
     EXPECT_FALSE(nightmare._m_bBlinking);
