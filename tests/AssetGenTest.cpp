@@ -110,6 +110,15 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     want["Textures/Foreground/NonArea/BreakableBlock_Disabled.png"] = {32, 32};
     want["Textures/Foreground/NonArea/CrumblingBlockAnim.png"] = {128, 106};
     want["Textures/Foreground/NonArea/CrumblingBlock_Disabled.png"] = {32, 32};
+    for (const char* part : {"Body360", "Body90", "Body180", "Body270", "Wings", "Arrow"}) {
+        want[std::string("Textures/Foreground/NonArea/DirectionalBooster") + part + ".png"] = {32, 32};
+    }
+    for (const char* body : {"Body360", "Body90", "Body180", "Body270", "Arrow"}) {
+        want[std::string("Textures/Foreground/NonArea/DirectionalBooster") + body + "_Disabled.png"] = {32,
+                                                                                                        32};
+    }
+    want["Textures/Foreground/NonArea/NightmareAnim.png"] = {128, 128};
+    want["Textures/Foreground/NonArea/Nightmare_Disabled.png"] = {32, 32};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
     // The interface: the sizes its layout scales from.

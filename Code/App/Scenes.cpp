@@ -6,6 +6,7 @@
 #include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/LevelObject.h"
+#include "Code/LevelObjects/Nightmare.h"
 #include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/Managers/BackgroundManager.h"
@@ -156,6 +157,33 @@ const std::vector<Scene>& Scenes() {
              w.AddStarBall({40, 416}, RollerBall::RIGHT);
              w.AddStarBall({112, 320}, RollerBall::LEFT);
              w.PlaceHeroWalking(150, 448, 1);
+             w.Finish();
+         }},
+        {{"wings-and-nightmares",
+          "angel wings free and on arcs, aimed several ways, plain, golden and riding nightmares, each "
+          "also disabled; the hero walks into a pair of wings that throws him up"},
+         [] {
+             WorldBuilder w = EnterGameWithStillCamera();
+             w.AddFloor({0, 448}, 320);
+             w.AddFloor({0, 256}, 320);
+             // Wings: free at 270, 0 and 225; on the upper half and on a quarter; then disabled twins.
+             w.AddAngelWings({16, 96}, 270);
+             w.AddAngelWings({64, 96}, 0);
+             w.AddAngelWings({112, 96}, 225);
+             w.AddAngelWings({160, 96}, 270, true, 180, 0);
+             w.AddAngelWings({208, 96}, 45, true, 0, 90);
+             w.AddAngelWings({16, 160}, 270, false, 0, 0, {.enabled = false});
+             w.AddAngelWings({64, 160}, 180, true, 180, 0, {.enabled = false});
+             // Nightmares: plain, golden, a golden one riding to and fro, and a disabled twin.
+             w.AddNightmare({112, 176}, false);
+             w.AddNightmare({160, 176}, true);
+             const int rider = w.AddNightmare({224, 176}, true)._m_nID;
+             LevelObjectManager::Instance->AddObjectMoverToObject(rider, ObjectMover::HORIZONTAL, 30, true,
+                                                                  true, 48, 16);
+             w.AddNightmare({256, 96}, false, {.enabled = false});
+             // The hero walks right into wings that point up-right and is thrown onto the upper floor.
+             w.AddAngelWings({144, 400}, 300);
+             w.PlaceHeroWalking(40, 448, 1);
              w.Finish();
          }},
         {{"background-house", "the house picture at its bottom, with pieces and the hero in front"},

@@ -3,7 +3,10 @@
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
+#include "Code/LevelObjects/DirectionalBooster.h"
 #include "Code/LevelObjects/Ladder.h"
+#include "Code/LevelObjects/Nightmare.h"
+#include "Code/LevelObjects/ScrollBooster.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
@@ -63,6 +66,22 @@ BreakableBlock& WorldBuilder::AddBreakableBlock(const Vec2D& pos, const Piece& p
 CrumblingBlock& WorldBuilder::AddCrumblingBlock(const Vec2D& pos, const Piece& piece) {
     return static_cast<CrumblingBlock&>(
         Made_(Objects().AddCrumblingBlock(pos, piece.drag, loadVisuals_), piece));
+}
+
+DirectionalBooster& WorldBuilder::AddAngelWings(const Vec2D& pos, double direction, bool limited,
+                                                double lowerLimit, double upperLimit, const Piece& piece) {
+    return static_cast<DirectionalBooster&>(Made_(
+        Objects().AddDirectionalBooster(pos, loadVisuals_, 1, direction, limited, lowerLimit, upperLimit),
+        piece));
+}
+
+Nightmare& WorldBuilder::AddNightmare(const Vec2D& pos, bool golden, const Piece& piece) {
+    return static_cast<Nightmare&>(
+        Made_(Objects().AddNightmare(pos, piece.drag, loadVisuals_, golden), piece));
+}
+
+ScrollBooster& WorldBuilder::AddScrollBooster(const Vec2D& pos, double scrollToHeight, const Piece& piece) {
+    return static_cast<ScrollBooster&>(Made_(Objects().AddScrollBooster(pos, scrollToHeight), piece));
 }
 
 RollerBall& WorldBuilder::AddStarBall(const Vec2D& pos, int direction, double speedMultiplier,

@@ -15,11 +15,14 @@
 class BreakableBlock;
 class Character;
 class CrumblingBlock;
+class DirectionalBooster;
 class Floor;
 class Ladder;
 class Ledge;
+class Nightmare;
 class Player;
 class RollerBall;
+class ScrollBooster;
 class SpringBox;
 class Wall;
 
@@ -51,6 +54,12 @@ public:
     SpringBox& AddSpringBox(const Vec2D& pos, int flavor, const Piece& piece = {});
     BreakableBlock& AddBreakableBlock(const Vec2D& pos, const Piece& piece = {});
     CrumblingBlock& AddCrumblingBlock(const Vec2D& pos, const Piece& piece = {});
+    // Angel wings aimed at direction degrees (0 right, 90 down); limited ones keep to the arc from
+    // lower to upper.
+    DirectionalBooster& AddAngelWings(const Vec2D& pos, double direction, bool limited = false,
+                                      double lowerLimit = 0, double upperLimit = 0, const Piece& piece = {});
+    Nightmare& AddNightmare(const Vec2D& pos, bool golden, const Piece& piece = {});
+    ScrollBooster& AddScrollBooster(const Vec2D& pos, double scrollToHeight, const Piece& piece = {});
     // direction is a RollerBall::RollerBallDirection.
     RollerBall& AddStarBall(const Vec2D& pos, int direction, double speedMultiplier = 1,
                             bool keepUpdating = false);

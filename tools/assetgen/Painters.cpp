@@ -137,6 +137,10 @@ std::optional<Canvas> Painter::Paint(const Entry& entry, std::string& error) {
         ok = PaintSpringBox(c, p, error);
     } else if (name == "break_block") {
         ok = PaintBreakBlock(c, p, error);
+    } else if (name == "angel_wings") {
+        ok = PaintAngelWings(c, p, error);
+    } else if (name == "nightmare") {
+        ok = PaintNightmare(c, p, error);
     } else if (name == "hero_main") {
         ok = PaintHeroMain(c, p, error);
     } else if (name == "hero_climb") {

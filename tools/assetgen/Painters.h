@@ -49,6 +49,8 @@ bool PaintSparkSheet(Canvas& c, const Params& p, std::string& error);
 bool PaintRollerBall(Canvas& c, const Params& p, std::string& error);
 bool PaintSpringBox(Canvas& c, const Params& p, std::string& error);
 bool PaintBreakBlock(Canvas& c, const Params& p, std::string& error);
+bool PaintAngelWings(Canvas& c, const Params& p, std::string& error);
+bool PaintNightmare(Canvas& c, const Params& p, std::string& error);
 bool PaintHeroMain(Canvas& c, const Params& p, std::string& error);
 bool PaintHeroClimb(Canvas& c, const Params& p, std::string& error);
 bool PaintInterface(Canvas& c, const Params& p, std::string& error);
