@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Code/App/StateDump.h"
 #include "Code/App/WorldBuilder.h"
 #include "Code/Interface/Controls/Button.h"
 #include "Code/Interface/Controls/DisplayBox.h"
@@ -382,6 +383,24 @@ TEST_F(InterfaceRouting, TheGameIsActiveOnlyOnTheInGameScreenWhileItIsNotPaused)
         screen.m_bDeathFlashUp = c.deathFlash;
         EXPECT_EQ(IM::Instance->IsGameActive(), c.active);
     }
+}
+
+TEST_F(InterfaceRouting, TheStateDumpListsTheVisibleControlsOfTheCurrentScreen) {
+    InGameScreen().AddControl(
+        3, std::make_unique<Button>(Rect::New(100, 120, 40, 100), true, Label("OK", {40, 100})));
+    InGameScreen().AddControl(1, std::make_unique<HoldButton>(Rect::New(0, 40, 280, 320), false, nullptr));
+    InGameScreen()
+        .AddControl(2, std::make_unique<Button>(Rect::New(0, 40, 0, 40), false, nullptr))
+        ->SetVisible(false);
+    InGameScreen().GetControl(3)->SetEnabled(false);
+    const nlohmann::json dumped = DumpGameState()["interface"];
+    EXPECT_EQ(dumped["sidebars"], true);
+    EXPECT_EQ(dumped["controls"], nlohmann::json::parse(R"([
+        {"id": 1, "kind": "hold_button", "rect": {"left": 280, "top": 0, "right": 320, "bottom": 40},
+         "enabled": true},
+        {"id": 3, "kind": "button", "label": "OK", "rect": {"left": 31, "top": 91, "right": 109, "bottom": 129},
+         "enabled": false}
+    ])"));
 }
 
 // ---- side bars, on the device shapes a window can have ---------------------------------------------

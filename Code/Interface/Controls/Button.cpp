@@ -1,6 +1,7 @@
 #include "Code/Interface/Controls/Button.h"
 
 #include "Code/Interface/Controls/DisplayBox.h"
+#include "Code/Renderables/RectText.h"
 #include "Code/Renderables/Renderable.h"
 
 Button::Button(const Rect& rect, bool framed, std::unique_ptr<Renderable> renderable, int layer,
@@ -157,4 +158,13 @@ void Button::SetVisible(bool visible) {
     }
     _m_bVisible = visible;
     SetEnabled(visible);
+}
+
+std::string Button::GetLabel() const {
+    for (const Renderable* drawable : {_m_pRenderable.get(), _m_pDisabledRenderable.get()}) {
+        if (const auto* text = dynamic_cast<const RectText*>(drawable); text && text->GetVisible()) {
+            return text->GetText();
+        }
+    }
+    return "";
 }

@@ -59,6 +59,8 @@ public:
     void SetEnabled(bool enabled) override;
     void SetVisible(bool visible) override;
     const char* GetKindName() const override { return "button"; }
+    // The text of the drawable on show, when it is a text.
+    std::string GetLabel() const override;
 
     // Screens reach in to move a label inside its frame or to change the frame's background.
     Renderable* GetRenderable() const { return _m_pRenderable.get(); }

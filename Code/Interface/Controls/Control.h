@@ -8,6 +8,7 @@
 // after showing it.
 
 #include <optional>
+#include <string>
 
 #include "Code/Math/Rect.h"
 #include "Code/Math/Vec2D.h"
@@ -47,8 +48,9 @@ public:
     }
     bool GetVisible() const { return _m_bVisible; }
 
-    // How the state dump names the kind.
+    // How the state dump names the kind, and the text the control shows ("" for none).
     virtual const char* GetKindName() const { return "control"; }
+    virtual std::string GetLabel() const { return ""; }
 
 protected:
     Vec2D _m_v2dPos;

@@ -1,5 +1,6 @@
 #include "Code/Interface/Controls/ToggleButton.h"
 
+#include "Code/Renderables/RectText.h"
 #include "Code/Renderables/Renderable.h"
 #include "Code/System/DebugFunctions.h"
 
@@ -70,4 +71,11 @@ bool ToggleButton::OnTap(const Vec2D& pos) {
     }
     Toggle();
     return true;
+}
+
+std::string ToggleButton::GetLabel() const {
+    if (const auto* on = dynamic_cast<const RectText*>(_m_pToggledOnRenderable.get()); on && _m_bToggledOn) {
+        return on->GetText();
+    }
+    return Button::GetLabel();
 }

@@ -25,6 +25,7 @@ public:
     void SetVisible(bool visible) override;
     bool OnTap(const Vec2D& pos) override;
     const char* GetKindName() const override { return "toggle_button"; }
+    std::string GetLabel() const override;
 
     Renderable* GetToggledOnRenderable() const { return _m_pToggledOnRenderable.get(); }
 

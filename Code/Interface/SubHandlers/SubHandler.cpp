@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "Code/Interface/Controls/Control.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/System/DebugFunctions.h"
@@ -130,4 +132,28 @@ void SubHandler::Update(double frameTime) {
 
 void SubHandler::OnBackKey() {
     InterfaceManager::Instance->SetCurrentSubHandler(InterfaceManager::MAIN_MENU);
+}
+
+void SubHandler::DescribeState(nlohmann::json& state) const {
+    nlohmann::json controls = nlohmann::json::array();
+    for (size_t id = 1; id < _m_vControls.size(); ++id) {
+        const Control* control = _m_vControls[id].get();
+        if (!control || !control->GetVisible()) {
+            continue;
+        }
+        const Rect r = control->GetInteractionBoundingRect();
+        nlohmann::json c = {{"id", id},
+                            {"kind", control->GetKindName()},
+                            {"rect",
+                             {{"left", r.v2dUpperLeft.x},
+                              {"top", r.v2dUpperLeft.y},
+                              {"right", r.v2dLowerRight.x},
+                              {"bottom", r.v2dLowerRight.y}}},
+                            {"enabled", control->GetEnabled()}};
+        if (const std::string label = control->GetLabel(); !label.empty()) {
+            c["label"] = label;
+        }
+        controls.push_back(std::move(c));
+    }
+    state["controls"] = std::move(controls);
 }

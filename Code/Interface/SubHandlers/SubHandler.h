@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "Code/Math/Vec2D.h"
 
 class Control;
@@ -47,6 +49,10 @@ public:
     // The phone's "back" (or "menu") key while this screen is current: back to the main menu, unless
     // the screen has its own answer.
     virtual void OnBackKey();
+
+    // What the player sees, for the state dump: "controls" lists each visible control with its id,
+    // kind, label, interaction rectangle and enabled flag. Screens add their own texts.
+    virtual void DescribeState(nlohmann::json& state) const;
 
     // Gives the screen a control under an id of its own (1 or more, each once); the screen owns it for
     // the rest of the run. Screens add theirs in their constructors.
