@@ -240,7 +240,8 @@ TEST_F(InterfaceRouting, AHoldLastsWhileTheFingerStaysOnTheHoldButtonWithOneBegi
         *InGameScreen().AddControl(1, std::make_unique<HoldButton>(
                                           Rect::New(0, 40, 280, 320), false, nullptr,
                                           SpriteManager::INTERFACE_1, [&] { ++begins; }, [&] { ++ends; }));
-    enum Ending { LIFTED, DISABLED, HIDDEN, CANCELLED, SWITCHED_SCREEN };
+    AddCountingButton(2, Rect::New(200, 240, 100, 200));
+    enum Ending { LIFTED, DISABLED, HIDDEN, CANCELLED, CANCELLED_WHILE_ANOTHER_IS_MODAL, SWITCHED_SCREEN };
     struct Case {
         const char* what;
         Ending ending;
@@ -250,6 +251,7 @@ TEST_F(InterfaceRouting, AHoldLastsWhileTheFingerStaysOnTheHoldButtonWithOneBegi
         {"disabled while held", DISABLED},
         {"hidden while held", HIDDEN},
         {"the touch cleared by the game", CANCELLED},
+        {"a cancel, which reaches controls outside the modal set too", CANCELLED_WHILE_ANOTHER_IS_MODAL},
         {"a switch to another screen", SWITCHED_SCREEN},
     };
     for (const Case& c : cases) {
@@ -278,11 +280,20 @@ TEST_F(InterfaceRouting, AHoldLastsWhileTheFingerStaysOnTheHoldButtonWithOneBegi
             case CANCELLED:
                 OMM::Instance->ClearTouchVariables();
                 break;
+            case CANCELLED_WHILE_ANOTHER_IS_MODAL:
+                InGameScreen().SetModalControls(2);
+                OMM::Instance->ClearTouchVariables();
+                InGameScreen().CancelModalControl();
+                break;
             case SWITCHED_SCREEN:
                 IM::Instance->SetCurrentSubHandler(IM::MAIN_MENU);
                 break;
         }
         EXPECT_EQ(ends, c.ending == LIFTED ? 0 : 1);
+        // A cancelled touch leaves no claimant that later moves could reach.
+        EXPECT_EQ(InGameScreen().GetControlsUsingCurrentMovement().empty(),
+                  c.ending == CANCELLED || c.ending == CANCELLED_WHILE_ANOTHER_IS_MODAL ||
+                      c.ending == SWITCHED_SCREEN);
         h.Touch(TouchPhase::ENDED, 290, 20);
         h.Step(1);
         EXPECT_FALSE(hold.IsButtonDown());
