@@ -55,7 +55,7 @@ TEST_F(GameBinary, HelpListsEveryFlag) {
     ProgramRun r = RunGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--frame-ms", "--seed", "--input", "--screenshot",
-                             "--dump-state", "--resources", "--documents"}) {
+                             "--dump-state", "--resources", "--documents", "--window"}) {
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     }
 }
@@ -72,6 +72,9 @@ TEST_F(GameBinary, BadInvocationsGetOneLineAndANonZeroExit) {
         {"--seed", "-1"},
         {"--start-area", "1"},
         {"--start-area", "17"},
+        {"--window", "1080"},
+        {"--window", "0x480"},
+        {"--window", "320x99999"},
         {"--headless", "--resources", Path("no-such-folder")},
         {"--headless", "--input", Path("missing.txt")},
         {"--headless", "--input", Path("bad.txt")},
@@ -192,6 +195,26 @@ TEST_F(GameBinary, HeadlessRunLeavesADumpAndAScreenshot) {
     EXPECT_EQ(hero["position"]["y"], 9999);
     EXPECT_TRUE(hero.contains("movement"));
     EXPECT_GT(std::filesystem::file_size(Path("shot.png")), 0u);
+}
+
+TEST_F(GameBinary, AWindowSizeSizesTheHeadlessPictureAndTheGameScreenShowsItsSideBars) {
+    ProgramRun r =
+        RunGame(WithDocs({"--headless", "--window", "1920x1080", "--scene", "empty", "--frames", "2",
+                          "--dump-state", Path("state.json"), "--screenshot", Path("wide.png")}));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(Path("state.json"));
+    const nlohmann::json state = nlohmann::json::parse(in);
+    EXPECT_EQ(state["screen"], "IN_GAME");
+    EXPECT_EQ(state["interface"]["sidebars"], true);
+    // The width and height stand big-endian at bytes 16 to 23 of a PNG.
+    std::ifstream png(Path("wide.png"), std::ios::binary);
+    unsigned char header[24] = {};
+    png.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto word = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(word(16), 1920);
+    EXPECT_EQ(word(20), 1080);
 }
 
 }  // namespace

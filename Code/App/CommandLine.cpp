@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 namespace {
+// Larger pictures than any screen, and a headless screenshot of them, would only eat memory.
+constexpr long kMaxWindowSide = 8192;
+
 bool ParseLong(const std::string& s, long& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
@@ -34,7 +37,9 @@ const char* CommandLineHelp() {
            "  --resources DIR    the resources folder (default: the one the build makes)\n"
            "  --documents DIR    the folder for settings and save slots\n"
            "  --scene NAME       start a world built in code instead of the main menu (--scene list)\n"
-           "  --start-area N     the climb scene starts in area N (2, the bedroom, to 16)\n";
+           "  --start-area N     the climb scene starts in area N (2, the bedroom, to 16)\n"
+           "  --window WxH       the window's size in pixels, and with --headless the picture's\n"
+           "                     (default 320x480 headless)\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, std::string& error) {
@@ -111,6 +116,21 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
                 return std::nullopt;
             }
             cl.startArea = int(area);
+        } else if (flag == "--window") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            const size_t x = v.find('x');
+            long w = 0;
+            long h = 0;
+            if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) ||
+                w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) {
+                error =
+                    "--window needs a size such as 1080x2400, each side 1 to 8192 pixels, not '" + v + "'";
+                return std::nullopt;
+            }
+            cl.windowWidth = int(w);
+            cl.windowHeight = int(h);
         } else if (flag == "--documents") {
             if (!value(cl.documentsDir)) {
                 return std::nullopt;

@@ -18,6 +18,9 @@ struct CommandLine {
     std::string documentsDir;
     std::string scene;  // "list" names the scenes
     int startArea = 2;  // of the climb scene
+    // The window's size in pixels, and with --headless the picture's; 0 for the default.
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
 // Parses argv. On a bad flag or value, returns nothing and puts a one-line message in error.

@@ -76,8 +76,14 @@ int main(int argc, char** argv) {
     if (cl->headless) {
         plat::HeadlessOptions options;
         options.frameMs = cl->frameMs;
+        if (cl->windowWidth > 0) {
+            options.screenWidth = cl->windowWidth;
+            options.screenHeight = cl->windowHeight;
+        }
         platform = plat::CreateHeadlessPlatform(config, options);
     } else {
+        config.windowWidth = cl->windowWidth;
+        config.windowHeight = cl->windowHeight;
         platform = plat::CreateWindowPlatform(config, error);
         if (!platform) {
             return Fail("no display to open a window on (" + error + "); use --headless to run without one");

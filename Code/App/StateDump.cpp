@@ -1,6 +1,7 @@
 #include "Code/App/StateDump.h"
 
 #include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
+#include "Code/Interface/SubHandlers/SubHandler.h"
 #include "Code/LevelLoading/Corridor.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/Managers/RoomManager.h"
@@ -63,6 +64,14 @@ nlohmann::json DumpGameState() {
         InterfaceManager::Instance
             ? InterfaceManager::GetSubHandlerName(InterfaceManager::Instance->GetCurrentSubHandlerEnum())
             : "NONE";
+    nlohmann::json interfaceState = {{"sidebars", false}, {"controls", nlohmann::json::array()}};
+    if (const InterfaceManager* screens = InterfaceManager::Instance) {
+        interfaceState["sidebars"] = screens->AreSidebarsVisible();
+        if (const SubHandler* current = screens->GetCurrentSubHandler()) {
+            current->DescribeState(interfaceState);
+        }
+    }
+    state["interface"] = std::move(interfaceState);
     nlohmann::json objects = nlohmann::json::array();
     if (LevelObjectManager::Instance) {
         for (const LevelObject* obj : LevelObjectManager::Instance->GetAllLevelObjects()) {

@@ -153,7 +153,7 @@ void GameStateManager::LoadSaveFile(int slot) {
     SaveSettings();
     // The menu shows again, refreshed from the new record.
     if (SubHandler* screen = InterfaceManager::Instance->GetCurrentSubHandler()) {
-        screen->Show();
+        screen->SetVisible(true);
     }
 }
 

@@ -91,6 +91,9 @@ struct PlatformConfig {
     std::string resourcesDir;
     std::string documentsDir;
     std::string platformName = "Android";
+    // The window's size in pixels at start-up; 0 for the default.
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
 class Platform {

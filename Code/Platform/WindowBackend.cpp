@@ -310,8 +310,10 @@ std::unique_ptr<Platform> CreateWindowPlatform(PlatformConfig config, std::strin
         error = "no display found";
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
-                                          kStartHeight, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         config.windowWidth > 0 ? config.windowWidth : kStartWidth,
+                         config.windowHeight > 0 ? config.windowHeight : kStartHeight, SDL_WINDOW_RESIZABLE);
     if (!window) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -3,6 +3,11 @@
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/ObjectManipulationManager.h"
 
+InGameInterfaceHandler::InGameInterfaceHandler() {
+    _m_bUsesSidebars = true;
+    SetVisible(false);
+}
+
 void InGameInterfaceHandler::ShowBackToMenuConfirmPopup() {
     if (m_bBackToMenuConfirmUp || m_bAreaIntroUp || m_bDeathFlashUp || m_bEndOfGameRunning) {
         return;
@@ -63,6 +68,7 @@ void InGameInterfaceHandler::EndEndOfGameProcedure_() {
 }
 
 void InGameInterfaceHandler::Update(double frameTime) {
+    SubHandler::Update(frameTime);
     if (m_bDeathFlashUp && !m_bDeathFlashFull) {
         m_dDeathFlashTimer += frameTime;
         if (m_dDeathFlashTimer >= _dDeathFlashDuration) {

@@ -18,6 +18,9 @@ public:
     // the ending text fading in and staying.
     static constexpr double kEndOfGameBeforeFlash = 3.5 + 2 + 1 + 7;
 
+    // Over the world: it shows with the side bars.
+    InGameInterfaceHandler();
+
     // Shows the back-to-menu confirmation, which pauses the game; nothing while it, an area intro, a
     // death flash or the end-of-game sequence already shows.
     void ShowBackToMenuConfirmPopup();

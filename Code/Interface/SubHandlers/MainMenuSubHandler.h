@@ -1,7 +1,7 @@
 #pragma once
 // The main menu, the screen the game starts on and comes back to.
 
-#include "Code/Interface/SubHandlers/SubHandler.h"
+#include "Code/Interface/SubHandlers/MenuSubHandler.h"
 
 // The main menu's icon carousels; an index counts from 1.
 class SelectionSlider {
@@ -13,7 +13,7 @@ private:
     int m_nCurrentSelectionIndex = 1;
 };
 
-class MainMenuSubHandler : public SubHandler {
+class MainMenuSubHandler : public MenuSubHandler {
 public:
     // Nothing: the key is the phone's way out of an app, and the game stays open here.
     void OnBackKey() override {}

@@ -1,13 +1,15 @@
 #pragma once
 // The medals screen: the player's medals area by area, and where trials start.
 
-#include "Code/Interface/SubHandlers/SubHandler.h"
+#include "Code/Interface/SubHandlers/MenuSubHandler.h"
 
-class MedalsSubHandler : public SubHandler {
+class MedalsSubHandler : public MenuSubHandler {
 public:
-    void Show() override {
-        SubHandler::Show();
-        ++m_nTimesShown;
+    void SetVisible(bool visible) override {
+        MenuSubHandler::SetVisible(visible);
+        if (visible) {
+            ++m_nTimesShown;
+        }
     }
 
     int m_nTimesShown = 0;

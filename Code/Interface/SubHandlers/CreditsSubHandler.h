@@ -1,0 +1,6 @@
+#pragma once
+// The credits, page by page.
+
+#include "Code/Interface/SubHandlers/MenuSubHandler.h"
+
+class CreditsSubHandler : public MenuSubHandler {};

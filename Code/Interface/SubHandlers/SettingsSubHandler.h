@@ -1,0 +1,6 @@
+#pragma once
+// The settings: music, sounds, the room timer and the phone's keys.
+
+#include "Code/Interface/SubHandlers/MenuSubHandler.h"
+
+class SettingsSubHandler : public MenuSubHandler {};

@@ -1,0 +1,6 @@
+#pragma once
+// The store, where points buy aids and start areas.
+
+#include "Code/Interface/SubHandlers/MenuSubHandler.h"
+
+class StoreSubHandler : public MenuSubHandler {};
