@@ -110,6 +110,8 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     want["Textures/Foreground/NonArea/BreakableBlock_Disabled.png"] = {32, 32};
     want["Textures/Foreground/NonArea/CrumblingBlockAnim.png"] = {128, 106};
     want["Textures/Foreground/NonArea/CrumblingBlock_Disabled.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/PortalAnim.png"] = {256, 128};
+    want["Textures/Foreground/NonArea/Portal_Disabled.png"] = {32, 64};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
     // Background tiles, by the names and sizes the game's backgrounds ask for.

@@ -1,9 +1,11 @@
 #include "Code/App/WorldBuilder.h"
 
+#include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/Ladder.h"
+#include "Code/LevelObjects/Portal.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
@@ -63,6 +65,16 @@ BreakableBlock& WorldBuilder::AddBreakableBlock(const Vec2D& pos, const Piece& p
 CrumblingBlock& WorldBuilder::AddCrumblingBlock(const Vec2D& pos, const Piece& piece) {
     return static_cast<CrumblingBlock&>(
         Made_(Objects().AddCrumblingBlock(pos, piece.drag, loadVisuals_), piece));
+}
+
+Portal& WorldBuilder::AddPortal(const Vec2D& pos, int flavor, const Piece& piece, Room* room) {
+    auto& portal =
+        static_cast<Portal&>(Made_(Objects().AddPortal(pos, piece.drag, loadVisuals_, flavor), piece));
+    if (room) {
+        room->AddLevelObject(portal);
+        room->RecalculatePortalConnections();
+    }
+    return portal;
 }
 
 RollerBall& WorldBuilder::AddStarBall(const Vec2D& pos, int direction, double speedMultiplier,

@@ -19,7 +19,9 @@ class Floor;
 class Ladder;
 class Ledge;
 class Player;
+class Portal;
 class RollerBall;
+class Room;
 class SpringBox;
 class Wall;
 
@@ -51,6 +53,9 @@ public:
     SpringBox& AddSpringBox(const Vec2D& pos, int flavor, const Piece& piece = {});
     BreakableBlock& AddBreakableBlock(const Vec2D& pos, const Piece& piece = {});
     CrumblingBlock& AddCrumblingBlock(const Vec2D& pos, const Piece& piece = {});
+    // flavor is a Portal::PortalFlavor. Only a room links portals: given one, the portal joins it
+    // and the room pairs its portals again.
+    Portal& AddPortal(const Vec2D& pos, int flavor, const Piece& piece = {}, Room* room = nullptr);
     // direction is a RollerBall::RollerBallDirection.
     RollerBall& AddStarBall(const Vec2D& pos, int direction, double speedMultiplier = 1,
                             bool keepUpdating = false);
