@@ -1,19 +1,21 @@
-// Portals and their sparks in the running game: links that follow every move and the screen's
-// bottom, teleports of walkers and star balls with the exit test and the exit guard, a moving portal
-// meeting two characters, the hooks' answers to pushes and carries, the spark pool and streams, and
-// nothing left pointing at a freed portal, room or star ball.
+// Portals and their sparks in the running game: a room's portals paired as loaded, links that follow every
+// move and the screen's bottom, teleports of walkers and star balls with the exit test and the exit guard, a
+// moving portal meeting two characters, the hooks' answers to pushes and carries, the spark pool and streams,
+// and nothing left pointing at a freed portal, room or star ball.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "Code/App/Scenes.h"
 #include "Code/App/StateDump.h"
 #include "Code/App/WorldBuilder.h"
 #include "Code/LevelLoading/Room.h"
@@ -23,10 +25,13 @@
 #include "Code/LevelObjects/PortalSpark.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/RoomManager.h"
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
 #include "Code/Renderables/AnimatedSprite.h"
+#include "Code/System/BuildFlags.h"
 #include "GameHarness.h"
+#include "tests/TestRooms.h"
 
 namespace {
 
@@ -502,4 +507,40 @@ TEST(Portals, AFreedPortalsDrawablesAndSparksAreGoneFromItsNextIDsUse) {
     }
     Objects().FreeLevelObject(partner._m_nID);
     w.h.Step(64);
+}
+
+TEST(Portals, ARoomsPortalsArePairedAsLoadedAndTakeTheHeroToItsWayOut) {
+    GameHarness h;
+    DEBUG = true;
+    bool checked = false;
+    const roomc::RoomCompiler compiler = CompileTestRooms({"portals.rooms"}, &checked);
+    ASSERT_TRUE(checked);
+    ASSERT_TRUE(RoomManager::Instance->LoadRoomsFromBytes(compiler.EmitRoomsFile(), "portals.rooms"));
+    const std::optional<std::string> testRoom = compiler.EmitTestRoom("Through the Door");
+    ASSERT_TRUE(testRoom);
+    ASSERT_TRUE(RoomManager::Instance->LoadTestRoomFromBytes(*testRoom, "test.room"));
+    StartClimb(RoomManager::PORTAL);
+    h.Step();
+
+    const Room* room = RoomManager::Instance->GetCurrentRoom();
+    ASSERT_NE(room, nullptr);
+    const std::vector<LevelObject*> portals = room->GetLevelObjectsOfType(LevelObject::PORTAL);
+    ASSERT_EQ(portals.size(), 2u);
+    const auto& lower = *static_cast<const Portal*>(portals[0]);
+    const auto& upper = *static_cast<const Portal*>(portals[1]);
+    EXPECT_EQ(lower.GetPos(), Vec2D(160, 480 - 192));
+    EXPECT_EQ(lower._m_nFlavor, Portal::FIRST);
+    EXPECT_EQ(LinkOf(lower), &upper);
+    EXPECT_EQ(LinkOf(upper), &lower);
+
+    const Player& hero = *Objects().GetPlayer();
+    const auto climbingOut = [&] {
+        return hero._m_nMovementState == Character::CLIMBING &&
+               hero._m_pLadderClimbingOn.Get() == room->GetExitLadder();
+    };
+    for (int i = 0; i < 3000 && !climbingOut(); ++i) {
+        h.Step();
+    }
+    EXPECT_TRUE(climbingOut());
+    EXPECT_EQ(Teleports(), 1);
 }
