@@ -428,13 +428,16 @@ TEST(Portals, APortalKeptFromAFreedRoomLosesItsLinkToAPartnerFreedWithTheRoom) {
     w.world.AddFloor({0, 448}, 320);
     Portal& kept = w.Add({96, 384});
     Portal& gone = w.Add({96, 3000});
+    // A pair that both stay on screen keeps its links.
+    Portal& keptLeft = w.Add({0, 100}, Portal::SECOND);
+    Portal& keptRight = w.Add({256, 100}, Portal::SECOND);
     WorldBuilder::Finish();
     ASSERT_EQ(LinkOf(kept), &gone);
     ASSERT_TRUE(w.StepUntil([&] { return AnyFlying(kept); }, 128));
     const int goneID = gone._m_nID;
 
     const std::vector<LevelObjectHandle> keptObjects = w.room->FreeLevelObjects();
-    ASSERT_EQ(keptObjects.size(), 1u);
+    ASSERT_EQ(keptObjects.size(), 3u);
     w.room.reset();
     // The freed ID is the next one handed out.
     Portal& newcomer = w.world.AddPortal({224, 384}, Portal::FIRST);
@@ -452,6 +455,13 @@ TEST(Portals, APortalKeptFromAFreedRoomLosesItsLinkToAPartnerFreedWithTheRoom) {
     kept.SetPos({96, 300});
     w.h.Step(8);
     EXPECT_EQ(LinkOf(kept), nullptr);
+    EXPECT_EQ(LinkOf(keptLeft), &keptRight);
+    // Below the screen, a portal with no room is nobody's way out any more.
+    const double bottom = ScrollingManager::Instance->GetCurrentBaseScreenRect().v2dLowerRight.y;
+    keptRight.SetPos({256, bottom + 1});
+    w.h.Step(1);
+    EXPECT_EQ(LinkOf(keptRight), nullptr);
+    EXPECT_EQ(LinkOf(keptLeft), nullptr);
 }
 
 TEST(Portals, AStarBallFreedInAnExitGuardLeavesNoEntryForTheObjectThatTakesItsID) {

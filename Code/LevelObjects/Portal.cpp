@@ -133,10 +133,19 @@ Room* Portal::GetRoom_() const {
 void Portal::RecalculateRoomLinks_() {
     if (Room* room = GetRoom_()) {
         room->RecalculatePortalConnections();
-    } else if (_m_bScrolledOff) {
-        // Kept on screen after its room went: nobody can pair it again, but below the screen it
-        // still leads nowhere.
+    } else if (_m_bScrolledOff && LevelObjectManager::Instance) {
+        // Kept on screen after its room went, nobody pairs it again; below the screen it must still
+        // lead nowhere and be nobody's way out. Its former room's list is gone, so every portal is
+        // asked.
         _pConnectingPortal = {};
+        for (LevelObject* object : LevelObjectManager::Instance->GetAllLevelObjects()) {
+            if (object->_m_nType == PORTAL) {
+                auto* other = static_cast<Portal*>(object);
+                if (other->_pConnectingPortal.Get() == this) {
+                    other->_pConnectingPortal = {};
+                }
+            }
+        }
     }
 }
 
