@@ -420,6 +420,33 @@ TEST(Portals, AStreamWhoseLinkIsLostFadesOutAndStaysOutUntilThePortalIsReset) {
     EXPECT_TRUE(w.StepUntil([&] { return AnyFlying(from); }, 128));
 }
 
+TEST(Portals, EnableFadesTintTheSparksBetweenBlackAndTheFlavoursColour) {
+    struct Case {
+        int flavor;
+        bool enabling;
+        int frames;  // of a 0.5 s fade
+        Color tint;
+    };
+    const std::vector<Case> cases = {
+        {Portal::FIRST, true, 16, {50, 50, 127.5}},
+        {Portal::FIRST, false, 8, {75, 75, 191.25}},
+        {Portal::SECOND, true, 8, {15, 30, 15}},
+    };
+    for (const Case& c : cases) {
+        PortalWorld w;
+        WorldPiece piece;
+        piece.enabled = !c.enabling;
+        Portal& portal = w.Add({100, 200}, c.flavor, piece);
+        // A change with no fade leaves the tint as it was.
+        ASSERT_EQ(SparksOf(portal).front()->GetColor(), portal.GetSparkColor());
+        portal.SetEnabled(c.enabling, 0.5, true);
+        w.h.Step(c.frames);
+        for (const PortalSpark* spark : SparksOf(portal)) {
+            EXPECT_EQ(spark->GetColor(), c.tint) << c.flavor << " " << c.enabling;
+        }
+    }
+}
+
 // The rest are faults of freed objects that are still named elsewhere; each runs on after the ID
 // was handed out again, so that under the sanitizer a stale pointer shows.
 

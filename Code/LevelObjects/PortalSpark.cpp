@@ -101,6 +101,7 @@ void PortalSpark::Deactivate() {
 }
 
 void PortalSpark::SetColor(const Color& color) {
+    m_Color = color;
     _m_pAnimSprite->SetColor(color);
 }
 

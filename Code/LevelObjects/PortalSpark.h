@@ -49,6 +49,8 @@ public:
     void Activate(Portal& portal, const Color& color);
     void Deactivate();
     void SetColor(const Color& color);
+    // The tint last given.
+    Color GetColor() const { return m_Color; }
     // A wait that ends hands the time left over to the trip it starts.
     void Update(double timeStep);
 
@@ -73,6 +75,8 @@ public:
     double _m_dFadeOutTimer = 0;                // seconds
 
 private:
+    Color m_Color;
+
     explicit PortalSpark(std::unique_ptr<AnimatedSprite> sprite);
 
     // The class-wide _m_pAnimatedSpriteTemplate, made by the first spark; held in a function's static
