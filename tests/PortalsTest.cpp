@@ -18,12 +18,15 @@
 #include "Code/App/Scenes.h"
 #include "Code/App/StateDump.h"
 #include "Code/App/WorldBuilder.h"
+#include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/Portal.h"
 #include "Code/LevelObjects/PortalSpark.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
+#include "Code/Managers/GameStateManager.h"
+#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/ScrollingManager.h"
@@ -445,6 +448,32 @@ TEST(Portals, EnableFadesTintTheSparksBetweenBlackAndTheFlavoursColour) {
             EXPECT_EQ(spark->GetColor(), c.tint) << c.flavor << " " << c.enabling;
         }
     }
+}
+
+TEST(Portals, SparksStandStillWhileTheGameIsPaused) {
+    PortalWorld w;
+    Portal& from = w.Add({32, 200});
+    w.Add({256, 200});
+    WorldBuilder::Finish();
+    ASSERT_TRUE(w.StepUntil([&] { return AnyFlying(from); }, 128));
+    const auto positions = [&] {
+        std::vector<Vec2D> result;
+        for (const PortalSpark* spark : SparksOf(from)) {
+            result.push_back(spark->GetSprite().GetPos());
+        }
+        return result;
+    };
+    auto& screen = *static_cast<InGameInterfaceHandler*>(
+        InterfaceManager::Instance->GetSpecificSubHandler(InterfaceManager::IN_GAME));
+    screen.m_bPauseToggleOn = true;
+    GameStateManager::Instance->OnPauseGame();
+    const std::vector<Vec2D> before = positions();
+    w.h.Step(32);
+    EXPECT_EQ(positions(), before);
+    screen.m_bPauseToggleOn = false;
+    GameStateManager::Instance->OnResumeGame();
+    w.h.Step(2);
+    EXPECT_NE(positions(), before);
 }
 
 // The rest are faults of freed objects that are still named elsewhere; each runs on after the ID
