@@ -6,6 +6,7 @@
 
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters.h"
+#include "Code/LevelObjects/Portal.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/InterfaceManager.h"
@@ -56,6 +57,7 @@ void Main::DestroyManagers() {
     LevelObjectManager::DestroyInstance();
     // The glow's pooled sparks hold display objects of this platform: let them go while it exists.
     DraggabilityLine::ResetClassState();
+    Portal::ResetClassState();
     ScrollingManager::DestroyInstance();
     GameStateManager::DestroyInstance();
     DebugLogger::DestroyInstance();

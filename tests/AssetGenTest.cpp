@@ -119,6 +119,8 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     }
     want["Textures/Foreground/NonArea/NightmareAnim.png"] = {128, 128};
     want["Textures/Foreground/NonArea/Nightmare_Disabled.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/PortalAnim.png"] = {256, 128};
+    want["Textures/Foreground/NonArea/Portal_Disabled.png"] = {32, 64};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
     // The interface: the sizes its layout scales from.

@@ -47,10 +47,12 @@ protected:
         return ref;
     }
     LevelObject& Get(int id) { return *LevelObjectManager::Instance->GetLevelObject(id); }
-    // The icons share their layer with the glow's pooled sparks, which come all at once at first use.
+    // The icons share their layer with the pooled sparks of the glow and of portals, which come all
+    // at once at first use.
     int IconsShown() {
         const int sparks =
-            DraggabilityLine::GetParticleAlloc() ? DraggabilityLine::_m_nNumInitialParticles : 0;
+            (DraggabilityLine::GetParticleAlloc() ? DraggabilityLine::_m_nNumInitialParticles : 0) +
+            Portal::GetNumSparksMade();
         return SpriteManager::Instance->GetNumRenderablesInLayer(
                    SpriteManager::LEVEL_OBJECT_DRAGGABILITY_PARTICLES) -
                sparks;

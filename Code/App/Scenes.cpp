@@ -1,13 +1,16 @@
 #include "Code/App/Scenes.h"
 
 #include <functional>
+#include <memory>
 
 #include "Code/App/WorldBuilder.h"
 #include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
+#include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/LevelObjects/Nightmare.h"
 #include "Code/LevelObjects/ObjectMover.h"
+#include "Code/LevelObjects/Portal.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/GameStateManager.h"
@@ -56,6 +59,27 @@ std::function<void()> BackgroundScene(int kind) {
         BuildBackgroundWorld(kind);
         BM::Instance->StartRenderingOnBackground(kind);
     };
+}
+
+// Portals pair only within a room; the scene's room lasts until the next portals scene.
+void BuildPortalsWorld() {
+    static std::unique_ptr<Room> room;
+    room = std::make_unique<Room>(nullptr, 480);
+    WorldBuilder w = EnterGameWithStillCamera();
+    w.AddFloor({0, 448}, 320);
+    w.AddFloor({0, 256}, 96, {.theme = BM::ROOF_TOPS});
+    w.AddFloor({160, 160}, 128, {.theme = BM::SKY});
+    // Blue: the hero walks in at the bottom and out on the floor at the upper left, over and over.
+    w.AddPortal({128, 384}, Portal::FIRST, {}, room.get());
+    w.AddPortal({32, 192}, Portal::FIRST, {}, room.get());
+    // Green: the star ball rolls in at the right and drops out high in the middle.
+    w.AddPortal({256, 384}, Portal::SECOND, {}, room.get());
+    w.AddPortal({192, 96}, Portal::SECOND, {}, room.get());
+    // One in its disabled look, linked to nothing.
+    w.AddPortal({272, 288}, Portal::FIRST, {.enabled = false});
+    w.AddStarBall({288, 416}, RollerBall::LEFT);
+    w.PlaceHeroWalking(16, 448, 1);
+    w.Finish();
 }
 
 const std::vector<Scene>& Scenes() {
@@ -186,6 +210,8 @@ const std::vector<Scene>& Scenes() {
              w.PlaceHeroWalking(40, 448, 1);
              w.Finish();
          }},
+        {{"portals", "two pairs of portals, blue and green, that the hero and a star ball walk through"},
+         BuildPortalsWorld},
         {{"background-house", "the house picture at its bottom, with pieces and the hero in front"},
          BackgroundScene(BM::HOUSE)},
         {{"background-rooftops", "the roof tops picture at its bottom"}, BackgroundScene(BM::ROOF_TOPS)},

@@ -1,5 +1,6 @@
 #include "Code/App/WorldBuilder.h"
 
+#include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
@@ -7,6 +8,7 @@
 #include "Code/LevelObjects/Ladder.h"
 #include "Code/LevelObjects/Nightmare.h"
 #include "Code/LevelObjects/ScrollBooster.h"
+#include "Code/LevelObjects/Portal.h"
 #include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
@@ -82,6 +84,14 @@ Nightmare& WorldBuilder::AddNightmare(const Vec2D& pos, bool golden, const Piece
 
 ScrollBooster& WorldBuilder::AddScrollBooster(const Vec2D& pos, double scrollToHeight, const Piece& piece) {
     return static_cast<ScrollBooster&>(Made_(Objects().AddScrollBooster(pos, scrollToHeight), piece));
+Portal& WorldBuilder::AddPortal(const Vec2D& pos, int flavor, const Piece& piece, Room* room) {
+    auto& portal =
+        static_cast<Portal&>(Made_(Objects().AddPortal(pos, piece.drag, loadVisuals_, flavor), piece));
+    if (room) {
+        room->AddLevelObject(portal);
+        room->RecalculatePortalConnections();
+    }
+    return portal;
 }
 
 RollerBall& WorldBuilder::AddStarBall(const Vec2D& pos, int direction, double speedMultiplier,

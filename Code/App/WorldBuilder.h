@@ -21,8 +21,10 @@ class Ladder;
 class Ledge;
 class Nightmare;
 class Player;
+class Portal;
 class RollerBall;
 class ScrollBooster;
+class Room;
 class SpringBox;
 class Wall;
 
@@ -60,6 +62,9 @@ public:
                                       double lowerLimit = 0, double upperLimit = 0, const Piece& piece = {});
     Nightmare& AddNightmare(const Vec2D& pos, bool golden, const Piece& piece = {});
     ScrollBooster& AddScrollBooster(const Vec2D& pos, double scrollToHeight, const Piece& piece = {});
+    // flavor is a Portal::PortalFlavor. Only a room links portals: given one, the portal joins it
+    // and the room pairs its portals again.
+    Portal& AddPortal(const Vec2D& pos, int flavor, const Piece& piece = {}, Room* room = nullptr);
     // direction is a RollerBall::RollerBallDirection.
     RollerBall& AddStarBall(const Vec2D& pos, int direction, double speedMultiplier = 1,
                             bool keepUpdating = false);

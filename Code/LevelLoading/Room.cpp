@@ -227,7 +227,7 @@ void Room::RecalculatePortalConnections() {
             portals.push_back(portal);
         }
     }
-    const auto centre = [](const Portal& p) { return p._m_v2dPos + Portal::kSize * 0.5; };
+    const auto centre = [](const Portal& p) { return p._m_v2dPos + Portal::_v2dPortalSize * 0.5; };
     for (Portal* portal : portals) {
         Portal* best = nullptr;
         double bestDistance = 0;

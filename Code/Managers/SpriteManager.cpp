@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Code/LevelObjects/Portal.h"
 #include "Code/Platform/Platform.h"
 #include "Code/Renderables/AnimatedSprite.h"
 #include "Code/Renderables/DraggabilityLine.h"
@@ -24,6 +25,7 @@ SpriteManager::SpriteManager() : m_pDisplay(&Display()) {
     AnimatedSprite::ResetClassState();
     // The glow's spark pool and template belong to one run on one platform.
     DraggabilityLine::ResetClassState();
+    Portal::ResetClassState();
     plat::Platform::Get().SetSheetEndListener(&AnimatedSprite::OnSequenceEnd_);
 
     // Made in layer order: each new group lies in front of the one before.

@@ -141,6 +141,8 @@ std::optional<Canvas> Painter::Paint(const Entry& entry, std::string& error) {
         ok = PaintAngelWings(c, p, error);
     } else if (name == "nightmare") {
         ok = PaintNightmare(c, p, error);
+    } else if (name == "portal") {
+        ok = PaintPortal(c, p, error);
     } else if (name == "hero_main") {
         ok = PaintHeroMain(c, p, error);
     } else if (name == "hero_climb") {
