@@ -110,6 +110,14 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     want["Textures/Foreground/NonArea/BreakableBlock_Disabled.png"] = {32, 32};
     want["Textures/Foreground/NonArea/CrumblingBlockAnim.png"] = {128, 106};
     want["Textures/Foreground/NonArea/CrumblingBlock_Disabled.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/LinkedFloorLeft.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloorLeft_Disabled.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloor.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/LinkedFloor_Disabled.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/LinkedFloor_Half.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloor_Half_Disabled.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloorRight.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloorRight_Disabled.png"] = {16, 32};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
     // Background tiles, by the names and sizes the game's backgrounds ask for.

@@ -1,5 +1,6 @@
 #include "Code/App/WorldBuilder.h"
 
+#include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
@@ -8,6 +9,7 @@
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/LevelObjects/SolidObjects/Ledge.h"
+#include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
 #include "Code/LevelObjects/SolidObjects/Wall.h"
 #include "Code/Managers/InterfaceManager.h"
@@ -63,6 +65,17 @@ BreakableBlock& WorldBuilder::AddBreakableBlock(const Vec2D& pos, const Piece& p
 CrumblingBlock& WorldBuilder::AddCrumblingBlock(const Vec2D& pos, const Piece& piece) {
     return static_cast<CrumblingBlock&>(
         Made_(Objects().AddCrumblingBlock(pos, piece.drag, loadVisuals_), piece));
+}
+
+LinkedFloor& WorldBuilder::AddLinkedFloor(const Vec2D& pos, double length, bool vertical, const Piece& piece,
+                                          Room* room) {
+    const int orientation = vertical ? LinkedFloor::VERTICAL_ORIENTATION : LinkedFloor::HORIZONTAL_ORIENTATION;
+    auto& floor = static_cast<LinkedFloor&>(
+        Made_(Objects().AddLinkedFloor(pos, piece.drag, loadVisuals_, length, false, orientation, false), piece));
+    if (room) {
+        room->AddLevelObject(floor);
+    }
+    return floor;
 }
 
 RollerBall& WorldBuilder::AddStarBall(const Vec2D& pos, int direction, double speedMultiplier,

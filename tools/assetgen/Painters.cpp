@@ -137,6 +137,8 @@ std::optional<Canvas> Painter::Paint(const Entry& entry, std::string& error) {
         ok = PaintSpringBox(c, p, error);
     } else if (name == "break_block") {
         ok = PaintBreakBlock(c, p, error);
+    } else if (name == "linked_floor") {
+        ok = PaintLinkedFloor(c, p, error);
     } else if (name == "hero_main") {
         ok = PaintHeroMain(c, p, error);
     } else if (name == "hero_climb") {
