@@ -79,9 +79,10 @@ std::optional<int> LinkedFloor::LoadObject_(ObjectRecordReader& reader, const Ve
     }
     const RandomExtraLength extra = GetRandomExtraLength(baseLength, extraRange, alignment);
     // The floor sits within its range along its own length: a standing floor moves up or down.
-    const Vec2D shift = orientation == HORIZONTAL_ORIENTATION ? Vec2D{extra.dOffset, 0} : Vec2D{0, extra.dOffset};
-    return LevelObjectManager::Instance->AddLinkedFloor(pos + shift, NOT_DRAGGABLE, loadVisuals, extra.dLength,
-                                                        inverse, orientation, linkAfterScrollOff);
+    const Vec2D shift =
+        orientation == HORIZONTAL_ORIENTATION ? Vec2D{extra.dOffset, 0} : Vec2D{0, extra.dOffset};
+    return LevelObjectManager::Instance->AddLinkedFloor(
+        pos + shift, NOT_DRAGGABLE, loadVisuals, extra.dLength, inverse, orientation, linkAfterScrollOff);
 }
 
 void LinkedFloor::SkipObject_(ObjectRecordReader& reader) {
@@ -207,7 +208,8 @@ void LinkedFloor::DescribeState(nlohmann::json& state) const {
 
 // ---- movement limits ------------------------------------------------------------------------------
 
-std::vector<int> LinkedFloor::GetExcludedWithOverlappingLinkedFloors_(const std::vector<int>* excludedIDs) const {
+std::vector<int> LinkedFloor::GetExcludedWithOverlappingLinkedFloors_(
+    const std::vector<int>* excludedIDs) const {
     std::vector<int> excluded = excludedIDs ? *excludedIDs : std::vector<int>{};
     const Rect shrunk = _m_VisualBoundingRect.GetExpandedRect(-kOverlapShrink);
     for (const LevelObject* other : ObjectsMeeting(shrunk)) {
@@ -250,8 +252,10 @@ bool LinkedFloor::CanBePushedOutOfWay(const Vec2D& movement) const {
     bool sideways = false;
     bool upAndDown = false;
     for (const LinkedFloor* floor : GetRoomLinkedFloors_()) {
-        sideways = sideways || floor->_m_nDraggability == HORIZONTAL || floor->_m_nDraggability == FREE_MOVEMENT;
-        upAndDown = upAndDown || floor->_m_nDraggability == VERTICAL || floor->_m_nDraggability == FREE_MOVEMENT;
+        sideways =
+            sideways || floor->_m_nDraggability == HORIZONTAL || floor->_m_nDraggability == FREE_MOVEMENT;
+        upAndDown =
+            upAndDown || floor->_m_nDraggability == VERTICAL || floor->_m_nDraggability == FREE_MOVEMENT;
     }
     return !((!IsZero(movement.x) && !sideways) || (!IsZero(movement.y) && !upAndDown));
 }
@@ -266,16 +270,18 @@ bool LinkedFloor::CanBeMovedOnDraggabilityAxis(int draggability) const {
 // ---- the linked drag ------------------------------------------------------------------------------
 
 std::vector<LevelObject*> LinkedFloor::GetDependentObjectsDirectlyInFront_(const LevelObject& object,
-                                                                          const Vec2D& movement) {
+                                                                           const Vec2D& movement) {
     const Rect& r = object._m_VisualBoundingRect;
-    const Rect sweep = r.GetBoundingRectWithOtherRect(r.GetOffsetRect(movement)).GetExpandedRect(-kOverlapShrink);
+    const Rect sweep =
+        r.GetBoundingRectWithOtherRect(r.GetOffsetRect(movement)).GetExpandedRect(-kOverlapShrink);
     std::vector<LevelObject*> inFront;
     for (LevelObject* other : ObjectsMeeting(sweep)) {
         if (other->_m_nID == object._m_nID || !(other->_m_nType == LINKED_FLOOR || other->_m_bIsCharacter)) {
             continue;
         }
-        if (!GeneralMath::ApproxEqual(r.GetPercentMovementBeforeIntersectRect(movement, other->_m_VisualBoundingRect),
-                                      1, kDragTolerance)) {
+        if (!GeneralMath::ApproxEqual(
+                r.GetPercentMovementBeforeIntersectRect(movement, other->_m_VisualBoundingRect), 1,
+                kDragTolerance)) {
             inFront.push_back(other);
         }
     }
@@ -377,7 +383,8 @@ void LinkedFloor::OnDrag(const Vec2D& movementIn, double physicsTime) {
             static_cast<LinkedFloor*>(floor)->PreDragCheckForWalkingOnCharacters_();
         }
         // Not marked as moved by the finger: a linked drag stopping at a blocker makes no thud.
-        manager.AttemptObjectDragging(floor->_m_nID, ObjectManipulationManager::ClipDraggingToScreen(floor->_m_nID, move),
+        manager.AttemptObjectDragging(floor->_m_nID,
+                                      ObjectManipulationManager::ClipDraggingToScreen(floor->_m_nID, move),
                                       physicsTime, true);
     };
 
@@ -413,7 +420,8 @@ void LinkedFloor::OnDrag(const Vec2D& movementIn, double physicsTime) {
     }
     for (const std::vector<LinkedFloor*>& batch : FindDragBatches(made)) {
         for (const LevelObjectHandle& handle : handlesOf(batch)) {
-            if (wholeMove && std::find(frontHandles.begin(), frontHandles.end(), handle) != frontHandles.end()) {
+            if (wholeMove &&
+                std::find(frontHandles.begin(), frontHandles.end(), handle) != frontHandles.end()) {
                 continue;
             }
             dragFloor(handle, made);
@@ -430,10 +438,12 @@ bool LinkedFloor::AvoidObstacleWhileStraightDragging(int direction, bool testOnl
     }
     std::vector<LevelObject*> obstacles = ObjectsMeeting(*strip);
     std::erase_if(obstacles, [this](const LevelObject* o) { return o->_m_nID == _m_nID; });
-    if (std::any_of(obstacles.begin(), obstacles.end(), [](const LevelObject* o) { return o->_m_bIsCharacter; })) {
+    if (std::any_of(obstacles.begin(), obstacles.end(),
+                    [](const LevelObject* o) { return o->_m_bIsCharacter; })) {
         return false;
     }
-    std::erase_if(obstacles, [](const LevelObject* o) { return !(o->_m_bIsSolid || o->_m_bIsNonSolidPlatform); });
+    std::erase_if(obstacles,
+                  [](const LevelObject* o) { return !(o->_m_bIsSolid || o->_m_bIsNonSolidPlatform); });
     if (obstacles.empty()) {
         // Whatever cut the drag short is not beside the floor; there is no edge to step round.
         return false;
@@ -459,7 +469,9 @@ bool LinkedFloor::AvoidObstacleWhileStraightDragging(int direction, bool testOnl
         if (all([&](const LevelObject* o) { return bottom(f) - top(o->_m_VisualBoundingRect) <= a; })) {
             // Rise onto the highest obstacle: the smallest top.
             offset = {0, extreme(top, false) - bottom(f)};
-        } else if (all([&](const LevelObject* o) { return bottom(o->_m_VisualBoundingRect) - top(f) <= a; })) {
+        } else if (all([&](const LevelObject* o) {
+                       return bottom(o->_m_VisualBoundingRect) - top(f) <= a;
+                   })) {
             offset = {0, extreme(bottom, true) - top(f)};
         } else {
             return false;
@@ -467,7 +479,9 @@ bool LinkedFloor::AvoidObstacleWhileStraightDragging(int direction, bool testOnl
     } else {
         if (all([&](const LevelObject* o) { return right(f) - left(o->_m_VisualBoundingRect) <= a; })) {
             offset = {extreme(left, false) - right(f), 0};
-        } else if (all([&](const LevelObject* o) { return right(o->_m_VisualBoundingRect) - left(f) <= a; })) {
+        } else if (all([&](const LevelObject* o) {
+                       return right(o->_m_VisualBoundingRect) - left(f) <= a;
+                   })) {
             offset = {extreme(right, true) - left(f), 0};
         } else {
             return false;

@@ -87,9 +87,9 @@ public:
 
     double _m_dLength;
     LinkedFloorOrientation _m_nOrientation;
-    bool _m_bInverseLinked;  // kept from the record; nothing depends on it
-    bool _m_bLinkDragAfterScrollOff;  // kept from the record; nothing depends on it
-    std::vector<std::unique_ptr<RectSprite>> _m_vRectSprites;          // enabled, start to end
+    bool _m_bInverseLinked;                                    // kept from the record; nothing depends on it
+    bool _m_bLinkDragAfterScrollOff;                           // kept from the record; nothing depends on it
+    std::vector<std::unique_ptr<RectSprite>> _m_vRectSprites;  // enabled, start to end
     std::vector<std::unique_ptr<RectSprite>> _m_vDisabledRectSprites;  // one twin per enabled piece
 
 protected:
