@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Code/App/Scenes.h"
 #include "Code/App/WorldBuilder.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/Player.h"
@@ -23,11 +24,15 @@
 #include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
 #include "Code/LevelObjects/SolidObjects/Wall.h"
 #include "Code/Managers/BackgroundManager.h"
+#include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/RoomManager.h"
+#include "Code/Managers/ScrollingManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
 #include "Code/Managers/SpriteManager.h"
 #include "Code/Renderables/Renderable.h"
 #include "GameHarness.h"
+#include "tests/TestRooms.h"
 
 namespace {
 
@@ -525,6 +530,48 @@ TEST_F(LinkedFloors, ASideStepWithNothingBesideTheFloorIsRefusedAndATestStepLeav
     // A not-draggable floor still steps aside; only the drag after it needs the floor's own axis.
     EXPECT_TRUE(floor.AvoidObstacleWhileStraightDragging(LevelObjectManager::RIGHT));
     EXPECT_EQ(floor.GetPos(), Vec2D(100, 294));
+}
+
+// ---- in a room of the climb -----------------------------------------------------------------------
+
+TEST(LinkedFloorsInAClimb, ARoomsLinkedFloorsLoadFromItsRecordsAndAreDraggedTogether) {
+    GameHarness h;
+    bool checked = false;
+    const roomc::RoomCompiler compiler = CompileTestRooms({"linked.rooms"}, &checked);
+    ASSERT_TRUE(checked);
+    ASSERT_TRUE(RoomManager::Instance->LoadRoomsFromBytes(compiler.EmitRoomsFile(), "linked.rooms"));
+    StartClimb(RoomManager::VERTICAL_DRAGGING);
+    h.Step(4);
+    const Room* room = RoomManager::Instance->GetCurrentRoom();
+    ASSERT_TRUE(room && room->_m_pRoomTemplate->_m_sName == "Crystal Steps");
+    ASSERT_TRUE(GameStateManager::Instance->IsGameActive());
+    const std::vector<LevelObject*> floors = room->GetLevelObjectsOfType(LO::LINKED_FLOOR);
+    ASSERT_EQ(floors.size(), 3u);
+    const double bottom = room->GetRoomBottom();
+    EXPECT_EQ(floors[0]->GetPos(), Vec2D(128, bottom - 320));
+    EXPECT_EQ(floors[0]->_m_nDraggability, LO::HORIZONTAL);
+    EXPECT_EQ(floors[1]->_m_nDraggability, LO::NOT_DRAGGABLE);
+    // The standing floor's random extra moves it up or down its range, never sideways.
+    const auto& tall = static_cast<const LinkedFloor&>(*floors[2]);
+    EXPECT_TRUE(tall.IsVertical());
+    EXPECT_EQ(tall.GetPos().x, 272);
+    EXPECT_GE(tall.GetPos().y, bottom - 288);
+    EXPECT_LE(tall.GetPos().y + tall._m_dLength, bottom - 288 + 64 + 32);
+
+    std::vector<Vec2D> starts;
+    for (const LevelObject* floor : floors) {
+        starts.push_back(floor->GetPos());
+    }
+    const Vec2D grab =
+        ScrollingManager::Instance->WorldCoordsToScreenCoords(floors[0]->GetVisualBoundingRect().GetCenter());
+    h.Touch(plat::TouchPhase::BEGAN, grab.x, grab.y);
+    h.Step();
+    h.Touch(plat::TouchPhase::MOVED, grab.x + 12, grab.y + 5);
+    h.Step();
+    for (size_t i = 0; i < floors.size(); ++i) {
+        EXPECT_TRUE(floors[i]->GetPos().ApproxEqual(starts[i] + Vec2D(12, 0), kEps))
+            << i << " at " << floors[i]->GetPos().ToString();
+    }
 }
 
 }  // namespace

@@ -69,9 +69,10 @@ CrumblingBlock& WorldBuilder::AddCrumblingBlock(const Vec2D& pos, const Piece& p
 
 LinkedFloor& WorldBuilder::AddLinkedFloor(const Vec2D& pos, double length, bool vertical, const Piece& piece,
                                           Room* room) {
-    const int orientation = vertical ? LinkedFloor::VERTICAL_ORIENTATION : LinkedFloor::HORIZONTAL_ORIENTATION;
-    auto& floor = static_cast<LinkedFloor&>(
-        Made_(Objects().AddLinkedFloor(pos, piece.drag, loadVisuals_, length, false, orientation, false), piece));
+    const int orientation =
+        vertical ? LinkedFloor::VERTICAL_ORIENTATION : LinkedFloor::HORIZONTAL_ORIENTATION;
+    auto& floor = static_cast<LinkedFloor&>(Made_(
+        Objects().AddLinkedFloor(pos, piece.drag, loadVisuals_, length, false, orientation, false), piece));
     if (room) {
         room->AddLevelObject(floor);
     }

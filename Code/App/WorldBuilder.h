@@ -54,8 +54,8 @@ public:
     BreakableBlock& AddBreakableBlock(const Vec2D& pos, const Piece& piece = {});
     CrumblingBlock& AddCrumblingBlock(const Vec2D& pos, const Piece& piece = {});
     // Linked floors link within their room: given one, the floor joins it; without, it links to none.
-    LinkedFloor& AddLinkedFloor(const Vec2D& pos, double length, bool vertical = false, const Piece& piece = {},
-                                Room* room = nullptr);
+    LinkedFloor& AddLinkedFloor(const Vec2D& pos, double length, bool vertical = false,
+                                const Piece& piece = {}, Room* room = nullptr);
     // direction is a RollerBall::RollerBallDirection.
     RollerBall& AddStarBall(const Vec2D& pos, int direction, double speedMultiplier = 1,
                             bool keepUpdating = false);
