@@ -121,6 +121,14 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     want["Textures/Foreground/NonArea/Nightmare_Disabled.png"] = {32, 32};
     want["Textures/Foreground/NonArea/PortalAnim.png"] = {256, 128};
     want["Textures/Foreground/NonArea/Portal_Disabled.png"] = {32, 64};
+    want["Textures/Foreground/NonArea/LinkedFloorLeft.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloorLeft_Disabled.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloor.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/LinkedFloor_Disabled.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/LinkedFloor_Half.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloor_Half_Disabled.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloorRight.png"] = {16, 32};
+    want["Textures/Foreground/NonArea/LinkedFloorRight_Disabled.png"] = {16, 32};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
     // The interface: the sizes its layout scales from.

@@ -153,10 +153,10 @@ TEST_F(ObjectRecordsTest, EachKindIsMadeBelowTheRoomBottomAtItsSizeAndNotDraggab
          {32, 32},
          [](LevelObject& o) { EXPECT_FALSE(static_cast<DirectionalBooster&>(o)._m_bLimited); }},
         // A range of 10 never adds length, so on the far side the floor moves the full 10, and along
-        // x even though it stands upright.
+        // y, its own length, since it stands upright.
         {{"23", "40", "-64", "64", "10", "3", "1", "2", "1"},
          LO::LINKED_FLOOR,
-         {50, 416},
+         {40, 426},
          {32, 64},
          [](LevelObject& o) { EXPECT_TRUE(static_cast<LinkedFloor&>(o)._m_bInverseLinked); }},
         {{"23", "40", "-32", "70", "0", "1", "0", "1", "0"}, LO::LINKED_FLOOR, {40, 448}, {64, 32}, nullptr},

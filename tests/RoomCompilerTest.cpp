@@ -211,8 +211,9 @@ TEST(RoomCompiler, EachBrokenRuleIsReportedAtItsFileAndLine) {
         {"# free", "floor x abc y -200 len 64", 8, "x \"abc\" is not a number"},
         {"# free", "floor x 64 y -200", 8, "floor needs len"},
         {"# free", "spring x 64 y -200 flavor huge", 8, "spring flavor \"huge\" is not one of"},
-        {"# free", "linked x 64 y -300 len 64 extra 32 vertical", 8,
-         "a vertical linked floor takes no extra length"},
+        // A standing linked floor's extra runs along y: at x 272 it would reach past 320 along x.
+        {"# free", "linked x 272 y -300 len 64 extra 32 vertical", 0, nullptr},
+        {"# free", "linked x 64 y -300 len 64 extra 300 vertical", 8, "reaches outside the room"},
         {"# free", "ladder x 64 y -300 h 64 penetrate p 0.5 offset 8 0", 0, nullptr},
         {"# free", "group drag horizontal {\n    ladder x 64 y -300 h 64 penetrate\n  }", 9,
          "a ladder that goes through a floor cannot be in a group"},

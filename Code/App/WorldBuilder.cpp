@@ -13,6 +13,7 @@
 #include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/LevelObjects/SolidObjects/Ledge.h"
+#include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
 #include "Code/LevelObjects/SolidObjects/Wall.h"
 #include "Code/Managers/InterfaceManager.h"
@@ -92,6 +93,16 @@ Portal& WorldBuilder::AddPortal(const Vec2D& pos, int flavor, const Piece& piece
         room->RecalculatePortalConnections();
     }
     return portal;
+LinkedFloor& WorldBuilder::AddLinkedFloor(const Vec2D& pos, double length, bool vertical, const Piece& piece,
+                                          Room* room) {
+    const int orientation =
+        vertical ? LinkedFloor::VERTICAL_ORIENTATION : LinkedFloor::HORIZONTAL_ORIENTATION;
+    auto& floor = static_cast<LinkedFloor&>(Made_(
+        Objects().AddLinkedFloor(pos, piece.drag, loadVisuals_, length, false, orientation, false), piece));
+    if (room) {
+        room->AddLevelObject(floor);
+    }
+    return floor;
 }
 
 RollerBall& WorldBuilder::AddStarBall(const Vec2D& pos, int direction, double speedMultiplier,

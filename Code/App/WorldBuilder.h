@@ -20,6 +20,7 @@ class Floor;
 class Ladder;
 class Ledge;
 class Nightmare;
+class LinkedFloor;
 class Player;
 class Portal;
 class RollerBall;
@@ -65,6 +66,9 @@ public:
     // flavor is a Portal::PortalFlavor. Only a room links portals: given one, the portal joins it
     // and the room pairs its portals again.
     Portal& AddPortal(const Vec2D& pos, int flavor, const Piece& piece = {}, Room* room = nullptr);
+    // Linked floors link within their room: given one, the floor joins it; without, it links to none.
+    LinkedFloor& AddLinkedFloor(const Vec2D& pos, double length, bool vertical = false,
+                                const Piece& piece = {}, Room* room = nullptr);
     // direction is a RollerBall::RollerBallDirection.
     RollerBall& AddStarBall(const Vec2D& pos, int direction, double speedMultiplier = 1,
                             bool keepUpdating = false);

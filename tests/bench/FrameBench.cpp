@@ -10,12 +10,18 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Code/App/Scenes.h"
+#include "Code/App/WorldBuilder.h"
+#include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters.h"
+#include "Code/LevelObjects/SolidObjects/Floor.h"
+#include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
+#include "Code/LevelObjects/SolidObjects/Wall.h"
 #include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
@@ -39,6 +45,56 @@ struct Scenario {
 // Holds the group of "dense-drag" and sweeps it to and fro along its lane, 2 units a frame.
 void SweepTheGroup(GameHarness& h, long frame) {
     const double x0 = 160, y = 186;
+    if (frame == 0) {
+        h.Touch(plat::TouchPhase::BEGAN, x0, y);
+        return;
+    }
+    const long period = 120;
+    const long t = frame % period;
+    const double offset = (t < period / 2 ? t : period - t) * 2.0 - 60;
+    h.Touch(plat::TouchPhase::MOVED, x0 + offset, y);
+}
+
+// A dense world with a room of six linked floors in a free band across its middle: two lanes and a
+// standing floor, a block that stops the held floor's lane at the left, one clipping the lower lane
+// by 6 (a side-step) and the standing floor in the upper lane's way at the right. The room outlives
+// the world it links, so it is handed back to be kept until the scenario ends.
+std::unique_ptr<Room> BuildLinkedFloorsAmongObstacles() {
+    WorldBuilder::EnterGame();
+    WorldBuilder::HoldCameraStill();
+    WorldBuilder w;
+    for (int row = 0; row < 8; ++row) {
+        if (row >= 2 && row <= 4) {
+            continue;  // the band the linked floors move in
+        }
+        for (int col = 0; col < 15; ++col) {
+            w.AddFloor({col * 21.0 + (row % 2) * 4, 10.0 + row * 40}, 16, {.theme = 1 + (row % 7)});
+        }
+    }
+    auto room = std::make_unique<Room>(nullptr, 480);
+    using LO = LevelObject;
+    w.AddLinkedFloor({100, 100}, 64, false, {.drag = LO::HORIZONTAL}, room.get());
+    w.AddLinkedFloor({196, 100}, 32, false, {}, room.get());
+    w.AddLinkedFloor({60, 150}, 48, false, {}, room.get());
+    w.AddLinkedFloor({150, 150}, 32, false, {}, room.get());
+    w.AddLinkedFloor({280, 90}, 64, true, {}, room.get());
+    w.AddLinkedFloor({16, 150}, 16, false, {.drag = LO::VERTICAL}, room.get());
+    room->AddLevelObject(w.AddWall({20, 100}, 32));
+    room->AddLevelObject(w.AddFloor({240, 176}, 32));
+    w.AddFloor({0, 440}, 320);
+    w.AddWall({0, 376}, 64);
+    w.AddWall({288, 376}, 64);
+    w.AddStarBall({60, 408}, RollerBall::RIGHT);
+    w.AddStarBall({220, 408}, RollerBall::LEFT);
+    w.PlaceHeroWalking(120, 440, 1);
+    w.Finish();
+    return room;
+}
+
+// Holds the red linked floor and sweeps it to and fro, 2 units a frame: every floor of its room
+// follows, some stopped, one stepping aside.
+void SweepTheLinkedFloors(GameHarness& h, long frame) {
+    const double x0 = 132, y = 116;
     if (frame == 0) {
         h.Touch(plat::TouchPhase::BEGAN, x0, y);
         return;
@@ -106,6 +162,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::unique_ptr<Room> linkedRoom;  // the linked floors' room, while its scenario runs
     const std::vector<Scenario> scenarios = {
         {"main menu", [](GameHarness&) {}, nullptr},
         {"in game, empty world",
@@ -113,6 +170,9 @@ int main(int argc, char** argv) {
          nullptr},
         {"dense world, hero walks", [](GameHarness&) { StartScene("dense"); }, nullptr},
         {"dragging a group of 6", [](GameHarness&) { StartScene("dense-drag"); }, SweepTheGroup},
+        {"dragging linked floors",
+         [&linkedRoom](GameHarness&) { linkedRoom = BuildLinkedFloorsAmongObstacles(); },
+         SweepTheLinkedFloors},
     };
     for (const Scenario& s : scenarios) {
         GameHarness h;
@@ -137,6 +197,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         Report(s.name, micros);
+        linkedRoom.reset();
     }
 
     // Reading the rooms file at start-up, with about 400 templates.

@@ -1,4 +1,5 @@
-// Spring boxes and the blocks that break: each a sheet of equal frames, left to right, then down.
+// Spring boxes, the blocks that break (each a sheet of equal frames, left to right, then down) and
+// the pieces of crystal floors.
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,48 @@ bool PaintBreakBlock(Canvas& c, const Params& p, std::string& error) {
             }
         }
     }
+    return true;
+}
+
+}  // namespace assetgen
+
+namespace assetgen {
+
+// Crystal floor pieces, drawn lying (the game turns them for standing floors). The facets repeat
+// every 16 units along the floor, so pieces join in any order; only the two ends are capped.
+bool PaintLinkedFloor(Canvas& c, const Params& p, std::string& error) {
+    const std::string piece = p.Get("piece");
+    if (piece != "left" && piece != "full" && piece != "half" && piece != "right") {
+        error = "linked_floor piece is left, full, half or right";
+        return false;
+    }
+    const float w = float(c.W()), h = float(c.H());
+    // The body reaches past an open side, so that only a capped side is rounded.
+    const float x0 = piece == "left" ? 0.5f : -8, x1 = piece == "right" ? w - 0.5f : w + 8;
+    const auto body = [&](float px, float py) {
+        return sdf::Box(px, py, (x0 + x1) / 2, h / 2, (x1 - x0) / 2, h / 2 - 0.5f, 6);
+    };
+    const RGBA top = Rgb(186, 242, 255), deep = Rgb(54, 128, 222), edge = Rgb(20, 46, 120);
+    const auto crystal = [&](float px, float py) {
+        RGBA col = Mix(top, deep, py / h);
+        const float u = px - 16 * std::floor(px / 16);
+        // Facet lines running both ways across each 16-unit period.
+        const float d1 = std::fabs(u - py / 2), d2 = std::fabs(16 - u - py / 2);
+        if (std::min(d1, d2) < 0.8f) {
+            col = Mix(col, Rgb(235, 252, 255), 0.55f);
+        }
+        // A bright band near the top edge: light caught by the crystal.
+        if (py > 3 && py < 5.5f) {
+            col = Mix(col, Rgb(255, 255, 255), 0.6f);
+        }
+        // The glowing core in each period that tells a linked floor from plain ice.
+        const float core = std::fabs(u - 8) + std::fabs(py - 18) * 0.8f;
+        if (core < 4) {
+            col = Mix(col, Rgb(255, 250, 200), 0.85f * (1 - core / 4));
+        }
+        return col;
+    };
+    c.FillWith(body, crystal, edge, 1.5f, 0, 0, w, h);
     return true;
 }
 

@@ -143,6 +143,8 @@ std::optional<Canvas> Painter::Paint(const Entry& entry, std::string& error) {
         ok = PaintNightmare(c, p, error);
     } else if (name == "portal") {
         ok = PaintPortal(c, p, error);
+    } else if (name == "linked_floor") {
+        ok = PaintLinkedFloor(c, p, error);
     } else if (name == "hero_main") {
         ok = PaintHeroMain(c, p, error);
     } else if (name == "hero_climb") {

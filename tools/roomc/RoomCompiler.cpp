@@ -381,9 +381,6 @@ void RoomCompiler::CheckRoom(const Room& room) {
         if (o.kind == 8 && draggability == kHorizontal) {
             slidingLadder = true;
         }
-        if (o.kind == 23 && o.ownFields[4] != 1 && o.extraRange != 0) {
-            Error(file, o.line, "a vertical linked floor takes no extra length");
-        }
         if (o.extraRange < 0) {
             Error(file, o.line, "extra is 0 or more");
         }
