@@ -110,6 +110,10 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     want["Textures/Foreground/NonArea/BreakableBlock_Disabled.png"] = {32, 32};
     want["Textures/Foreground/NonArea/CrumblingBlockAnim.png"] = {128, 106};
     want["Textures/Foreground/NonArea/CrumblingBlock_Disabled.png"] = {32, 32};
+    for (const char* block : {"SwitchBlockA", "SwitchBlockB", "SwitchBlock_Inactive", "Switch_Inactive"}) {
+        want[std::string("Textures/Foreground/") + block + ".png"] = {32, 32};
+    }
+    want["Textures/Foreground/NonArea/SwitchAnim.png"] = {128, 256};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
     // Background tiles, by the names and sizes the game's backgrounds ask for.

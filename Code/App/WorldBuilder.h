@@ -21,6 +21,8 @@ class Ledge;
 class Player;
 class RollerBall;
 class SpringBox;
+class Switch;
+class SwitchBlock;
 class Wall;
 
 // How one piece is made; the defaults are a fixed, enabled piece of the house theme. Outside the
@@ -51,6 +53,9 @@ public:
     SpringBox& AddSpringBox(const Vec2D& pos, int flavor, const Piece& piece = {});
     BreakableBlock& AddBreakableBlock(const Vec2D& pos, const Piece& piece = {});
     CrumblingBlock& AddCrumblingBlock(const Vec2D& pos, const Piece& piece = {});
+    // flavor is a Switch::SwitchFlavor (SwitchBlock's are the same numbers).
+    Switch& AddSwitch(const Vec2D& pos, int flavor, const Piece& piece = {});
+    SwitchBlock& AddSwitchBlock(const Vec2D& pos, int flavor, bool initiallySolid, const Piece& piece = {});
     // direction is a RollerBall::RollerBallDirection.
     RollerBall& AddStarBall(const Vec2D& pos, int direction, double speedMultiplier = 1,
                             bool keepUpdating = false);

@@ -137,6 +137,10 @@ std::optional<Canvas> Painter::Paint(const Entry& entry, std::string& error) {
         ok = PaintSpringBox(c, p, error);
     } else if (name == "break_block") {
         ok = PaintBreakBlock(c, p, error);
+    } else if (name == "switch_block") {
+        ok = PaintSwitchBlock(c, p, error);
+    } else if (name == "switch_orb") {
+        ok = PaintSwitchOrb(c, p, error);
     } else if (name == "hero_main") {
         ok = PaintHeroMain(c, p, error);
     } else if (name == "hero_climb") {

@@ -49,6 +49,8 @@ bool PaintSparkSheet(Canvas& c, const Params& p, std::string& error);
 bool PaintRollerBall(Canvas& c, const Params& p, std::string& error);
 bool PaintSpringBox(Canvas& c, const Params& p, std::string& error);
 bool PaintBreakBlock(Canvas& c, const Params& p, std::string& error);
+bool PaintSwitchBlock(Canvas& c, const Params& p, std::string& error);
+bool PaintSwitchOrb(Canvas& c, const Params& p, std::string& error);
 bool PaintHeroMain(Canvas& c, const Params& p, std::string& error);
 bool PaintHeroClimb(Canvas& c, const Params& p, std::string& error);
 // A whole background picture (320 wide) of the named kind; nothing for an unknown kind.
