@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Code/App/StateDump.h"
@@ -405,6 +407,51 @@ TEST_F(Switches, AResetPutsABlockBackAtOnceAndLetsARunningFadeFinishTowardIt) {
     EXPECT_TRUE(hero._m_bInsideSolidSwitchBlocks);
 }
 
+TEST_F(Switches, EnableFadesOfAPassThroughBlockReachOnlyItsFaintOpacity) {
+    struct Look {
+        double colouredAlpha;
+        bool colouredShown;
+        double inactiveAlpha;
+        bool inactiveShown;
+    };
+    struct Case {
+        bool solid;
+        bool enabling;
+        Look start, half, end;  // the fade of 0.5 s at 0, 0.25 and 0.5 s
+    };
+    const std::vector<Case> cases = {
+        {false, false, {0.4, true, 0, true}, {0.2, true, 0.2, true}, {0, false, 0.4, true}},
+        {false, true, {0, true, 0.4, true}, {0.2, true, 0.2, true}, {0.4, true, 0, false}},
+        {true, false, {1, true, 0, true}, {1, true, 0.5, true}, {0, false, 1, true}},
+    };
+    ParkHero();
+    double x = 0;
+    for (const Case& c : cases) {
+        WorldPiece piece;
+        piece.enabled = !c.enabling;
+        SwitchBlock& block = world.AddSwitchBlock({x, 96}, SwitchBlock::YELLOW, c.solid, piece);
+        x += 40;
+        WorldBuilder::Finish();
+        h.Step(1);
+        block.SetEnabled(c.enabling, 0.5, false);
+        for (const auto& [frames, look] : {std::pair{0, c.start}, {16, c.half}, {16, c.end}}) {
+            h.Step(frames);
+            const std::string when = std::string(c.solid ? "solid" : "pass-through") +
+                                     (c.enabling ? " enabling" : " disabling") + " after " +
+                                     std::to_string(frames);
+            EXPECT_EQ(block._m_RectSprite->GetVisible(), look.colouredShown) << when;
+            EXPECT_EQ(block._m_DisabledRectSprite->GetVisible(), look.inactiveShown) << when;
+            // A hidden image's opacity does not show.
+            if (look.colouredShown) {
+                EXPECT_NEAR(block._m_RectSprite->GetAlpha(), look.colouredAlpha, kEps) << when;
+            }
+            if (look.inactiveShown) {
+                EXPECT_NEAR(block._m_DisabledRectSprite->GetAlpha(), look.inactiveAlpha, kEps) << when;
+            }
+        }
+    }
+}
+
 TEST_F(Switches, ARectTouchingASolidBlockIsInsideOneAndPassThroughBlocksCountForNothing) {
     world.AddSwitchBlock({100, 100}, SwitchBlock::YELLOW, true);
     world.AddSwitchBlock({200, 100}, SwitchBlock::GREEN, false);
@@ -509,6 +556,25 @@ TEST(SwitchesOutliveTheirCharacters, AFreedStarBallIsForgottenAndItsIDsNewOwnerI
         EXPECT_EQ(DumpedState(sw)["pressed"], true) << c.holder;
         EXPECT_EQ(sw._m_pCharacterToActivateNextUpdate.id, 0) << c.holder;
     }
+}
+
+// A switch kept on screen when its room is dropped belongs to no room any more.
+TEST_F(Switches, ASwitchOutlivingItsRoomStillSoundsAndFlipsNothing) {
+    world.AddFloor({0, 448}, 320);
+    auto room = std::make_unique<Room>(nullptr, 480);
+    Switch& sw = world.AddSwitch({160, 416}, Switch::YELLOW);
+    SwitchBlock& block = world.AddSwitchBlock({32, 96}, SwitchBlock::YELLOW, true);
+    room->TakeLevelObject(sw);
+    room->TakeLevelObject(block);
+    Player& hero = WorldBuilder::PlaceHeroWalking(100, 448, 1);
+    WorldBuilder::Finish();
+    room.reset();
+    for (int frame = 0; frame < 120; ++frame) {
+        h.Step(1);
+    }
+    EXPECT_TRUE(hero.GetPos().x > 165);
+    EXPECT_EQ(SwitchSounds(), 1);
+    EXPECT_TRUE(block._m_bCurrentlySolid);
 }
 
 TEST_F(Switches, ASwitchFreedWhileItsFiringSequencePlaysLeavesNoCallbackBehind) {
