@@ -366,6 +366,11 @@ TEST_F(Switches, ABlockThatTurnedSolidOverAFloorLimitsNoMoveUntilTheFloorIsClear
     const Vec2D made = Objects().AttemptObjectMovement(mover._m_nID, {-40, 0}, kStep);
     EXPECT_TRUE(made.ApproxEqual({-38, 0})) << made;
 
+    // A block that is made solid over the floor catches it as it appears.
+    SwitchBlock& madeOver = world.AddSwitchBlock({20, 190}, SwitchBlock::GREEN, true);
+    EXPECT_TRUE(madeOver._m_bOverlappingObjectsWhileSolid);
+    EXPECT_TRUE(under._m_bInsideSolidSwitchBlocks);
+
     // A pass-through block is dragged through anything.
     block.Toggle(true);
     EXPECT_EQ(Objects().AttemptObjectMovement(block._m_nID, {60, 0}, kStep), Vec2D(60, 0));

@@ -99,15 +99,20 @@ void SwitchBlock::CatchOverlappingObjects_() {
             continue;
         }
         for (LevelObject* member : manager.GetObjectsInGroup(object->_m_nID)) {
-            member->_m_bInsideSolidSwitchBlocks = true;
+            if (member) {
+                member->_m_bInsideSolidSwitchBlocks = true;
+            }
         }
     }
 }
 
 std::vector<SwitchBlock*> SwitchBlock::GetSwitchBlocksOfGroup_() {
+    const LevelObjectManager& manager = *LevelObjectManager::Instance;
     std::vector<SwitchBlock*> blocks;
-    for (LevelObject* member : LevelObjectManager::Instance->GetObjectsInGroup(_m_nID)) {
-        if (member->_m_nType == SWITCH_BLOCK) {
+    for (const int id : manager.GetObjectIDsInGroup(_m_nID)) {
+        // A block made with its visuals turns solid before the manager has registered it.
+        LevelObject* member = id == _m_nID ? this : manager.GetLevelObject(id);
+        if (member && member->_m_nType == SWITCH_BLOCK) {
             blocks.push_back(static_cast<SwitchBlock*>(member));
         }
     }
