@@ -161,6 +161,15 @@ TEST_F(Switches, AToggleFadesOver0Point3SecondsAndASecondToggleRestartsTheFade) 
         EXPECT_EQ(toSolid._m_bTransitioning, c.fading) << c.frames;
     }
 
+    // Halfway, 0.15 s in, either way: 0.7.
+    toSolid.Toggle();
+    toSolid.Update(0.15);
+    EXPECT_NEAR(toSolid._m_RectSprite->GetAlpha(), 0.7, kEps);
+    toSolid.Toggle();
+    toSolid.Update(0.15);
+    EXPECT_NEAR(toSolid._m_RectSprite->GetAlpha(), 0.7, kEps);
+    h.Step(20);
+
     // Twice within 0.3 s: back in the first state, the fade counted from the second toggle.
     toSolid.Toggle();
     h.Step(8);
