@@ -129,6 +129,10 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     want["Textures/Foreground/NonArea/LinkedFloor_Half_Disabled.png"] = {16, 32};
     want["Textures/Foreground/NonArea/LinkedFloorRight.png"] = {16, 32};
     want["Textures/Foreground/NonArea/LinkedFloorRight_Disabled.png"] = {16, 32};
+    for (const char* block : {"SwitchBlockA", "SwitchBlockB", "SwitchBlock_Inactive", "Switch_Inactive"}) {
+        want[std::string("Textures/Foreground/") + block + ".png"] = {32, 32};
+    }
+    want["Textures/Foreground/NonArea/SwitchAnim.png"] = {128, 256};
     want["Textures/RilmorMainAnim.png"] = {256, 256};
     want["Textures/RilmorClimbAnim.png"] = {128, 156};
     // The interface: the sizes its layout scales from.

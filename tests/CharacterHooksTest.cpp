@@ -126,7 +126,7 @@ TEST_F(CharacterHooksTest, SwitchBlocksBlockOnlyWhileSolidAndLetOutWhatTheyCaugh
     // A passable switch block moves through everything.
     EXPECT_EQ(block.GetAllowedMovement({-10, 0}).v2dMovement, Vec2D(-10, 0));
 
-    block.SetCurrentlySolid(true);
+    block.SetSolid_(true, true);
     EXPECT_TRUE(floor.GetAllowedMovement({10, 0}).v2dMovement.ApproxEqual({4, 0}));
     block._m_bOverlappingObjectsWhileSolid = true;
     EXPECT_EQ(floor.GetAllowedMovement({10, 0}).v2dMovement, Vec2D(10, 0));

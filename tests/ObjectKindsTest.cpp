@@ -102,9 +102,8 @@ TEST(ObjectKinds, EveryKindWithArtFollowsAMoveOnceAndLeavesNothingShownWhenFreed
         std::vector<Renderable*> drawables = object.GetEnabledSprites();
         const std::vector<Renderable*> disabled = object.GetDisabledSprites();
         drawables.insert(drawables.end(), disabled.begin(), disabled.end());
-        // A switch shows only its arrow and glow so far; a floating text lists no enabled and
-        // disabled looks (its text is checked on its own).
-        const bool listsLooks = object._m_nType != LO::SWITCH && object._m_nType != LO::FLOATING_TEXT;
+        // A floating text lists no enabled and disabled looks (its text is checked on its own).
+        const bool listsLooks = object._m_nType != LO::FLOATING_TEXT;
         EXPECT_EQ(drawables.empty(), !listsLooks) << c.name;
         std::vector<Vec2D> placed;
         for (const Renderable* drawable : drawables) {

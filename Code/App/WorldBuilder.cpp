@@ -15,7 +15,9 @@
 #include "Code/LevelObjects/SolidObjects/Ledge.h"
 #include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
+#include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
 #include "Code/LevelObjects/SolidObjects/Wall.h"
+#include "Code/LevelObjects/Switch.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/ScrollingManager.h"
@@ -103,6 +105,14 @@ LinkedFloor& WorldBuilder::AddLinkedFloor(const Vec2D& pos, double length, bool 
         room->AddLevelObject(floor);
     }
     return floor;
+Switch& WorldBuilder::AddSwitch(const Vec2D& pos, int flavor, const Piece& piece) {
+    return static_cast<Switch&>(Made_(Objects().AddSwitch(pos, piece.drag, loadVisuals_, flavor), piece));
+}
+
+SwitchBlock& WorldBuilder::AddSwitchBlock(const Vec2D& pos, int flavor, bool initiallySolid,
+                                          const Piece& piece) {
+    return static_cast<SwitchBlock&>(
+        Made_(Objects().AddSwitchBlock(pos, piece.drag, loadVisuals_, initiallySolid, flavor), piece));
 }
 
 RollerBall& WorldBuilder::AddStarBall(const Vec2D& pos, int direction, double speedMultiplier,

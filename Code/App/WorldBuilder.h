@@ -27,6 +27,8 @@ class RollerBall;
 class ScrollBooster;
 class Room;
 class SpringBox;
+class Switch;
+class SwitchBlock;
 class Wall;
 
 // How one piece is made; the defaults are a fixed, enabled piece of the house theme. Outside the
@@ -69,6 +71,9 @@ public:
     // Linked floors link within their room: given one, the floor joins it; without, it links to none.
     LinkedFloor& AddLinkedFloor(const Vec2D& pos, double length, bool vertical = false,
                                 const Piece& piece = {}, Room* room = nullptr);
+    // flavor is a Switch::SwitchFlavor (SwitchBlock's are the same numbers).
+    Switch& AddSwitch(const Vec2D& pos, int flavor, const Piece& piece = {});
+    SwitchBlock& AddSwitchBlock(const Vec2D& pos, int flavor, bool initiallySolid, const Piece& piece = {});
     // direction is a RollerBall::RollerBallDirection.
     RollerBall& AddStarBall(const Vec2D& pos, int direction, double speedMultiplier = 1,
                             bool keepUpdating = false);

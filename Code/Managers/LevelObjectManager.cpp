@@ -80,8 +80,7 @@ int LevelObjectManager::AddSwitch(const Vec2D& pos, LevelObject::Draggability dr
 
 int LevelObjectManager::AddSwitchBlock(const Vec2D& pos, LevelObject::Draggability draggability,
                                        bool loadVisuals, bool initiallySolid, int flavor) {
-    return Add<SwitchBlock>(pos, draggability, loadVisuals, initiallySolid,
-                            static_cast<Switch::SwitchFlavor>(flavor));
+    return Add<SwitchBlock>(pos, draggability, loadVisuals, initiallySolid, flavor);
 }
 
 int LevelObjectManager::AddSideWrapper(SideWrapper::WrapperSide side) {

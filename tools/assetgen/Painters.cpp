@@ -145,6 +145,10 @@ std::optional<Canvas> Painter::Paint(const Entry& entry, std::string& error) {
         ok = PaintPortal(c, p, error);
     } else if (name == "linked_floor") {
         ok = PaintLinkedFloor(c, p, error);
+    } else if (name == "switch_block") {
+        ok = PaintSwitchBlock(c, p, error);
+    } else if (name == "switch_orb") {
+        ok = PaintSwitchOrb(c, p, error);
     } else if (name == "hero_main") {
         ok = PaintHeroMain(c, p, error);
     } else if (name == "hero_climb") {

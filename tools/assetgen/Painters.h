@@ -53,6 +53,8 @@ bool PaintAngelWings(Canvas& c, const Params& p, std::string& error);
 bool PaintNightmare(Canvas& c, const Params& p, std::string& error);
 bool PaintPortal(Canvas& c, const Params& p, std::string& error);
 bool PaintLinkedFloor(Canvas& c, const Params& p, std::string& error);
+bool PaintSwitchBlock(Canvas& c, const Params& p, std::string& error);
+bool PaintSwitchOrb(Canvas& c, const Params& p, std::string& error);
 bool PaintHeroMain(Canvas& c, const Params& p, std::string& error);
 bool PaintHeroClimb(Canvas& c, const Params& p, std::string& error);
 bool PaintInterface(Canvas& c, const Params& p, std::string& error);
