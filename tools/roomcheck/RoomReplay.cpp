@@ -78,7 +78,7 @@ Catalogue ReadCatalogue(const std::string& roomsPath, const std::string& solutio
 }
 
 Replay::Replay(GameHarness& h, RoomTemplate& roomTemplate, const roomc::SolutionRoom& solution, double way)
-    : h_(h), solution_(solution), lastDragEnd_(-std::numeric_limits<double>::infinity()) {
+    : h_(h), solution_(solution) {
     GameStateManager::Instance->OnEndGame();
     WorldBuilder::EnterGame();
     h.Platform().Rng().Seed(1);
@@ -143,13 +143,14 @@ Outcome Replay::Play(const std::vector<roomc::SolveStep>& steps, const std::stri
         return outcome;
     }
     Shot(shots, "start");
+    SolutionFinger finger(h_, *room_, solution_, steps);
     const int limit = static_cast<int>(std::ceil(kTimeLimitPerSilver * solution_.silverTime / kFrame));
     for (int frame = 0; frame < limit; ++frame) {
-        if (!stepsFailed_.empty()) {
-            outcome.failure = stepsFailed_;
+        finger.Act(time_);
+        if (!finger.Failure().empty()) {
+            outcome.failure = finger.Failure();
             return outcome;
         }
-        Act(steps);
         h_.Step();
         time_ += kFrame;
         const Player& hero = Hero();
@@ -159,8 +160,7 @@ Outcome Replay::Play(const std::vector<roomc::SolveStep>& steps, const std::stri
                         hero._m_dMovementDirectionCoefficient);
         }
         if (hero.IsDead()) {
-            outcome.failure = "the hero died at " + Seconds(time_) + " (step " + std::to_string(next_ + 1) +
-                              " of " + std::to_string(steps.size()) + ")";
+            outcome.failure = "the hero died at " + Seconds(time_) + finger.Where();
             Shot(shots, "death");
             return outcome;
         }
@@ -172,8 +172,7 @@ Outcome Replay::Play(const std::vector<roomc::SolveStep>& steps, const std::stri
             return outcome;
         }
     }
-    outcome.failure = "the hero had not taken the exit ladder after " + Seconds(time_) + " (step " +
-                      std::to_string(next_ + 1) + " of " + std::to_string(steps.size()) + ")";
+    outcome.failure = "the hero had not taken the exit ladder after " + Seconds(time_) + finger.Where();
     Shot(shots, "timeout");
     return outcome;
 }
@@ -185,18 +184,30 @@ void Replay::Shot(const std::string& prefix, const char* moment) {
     h_.Platform().GetBackend().SaveScreenshot(h_.Platform().Display(), prefix + "-" + moment + ".png");
 }
 
+SolutionFinger::SolutionFinger(GameHarness& h, const Room& room, const roomc::SolutionRoom& solution,
+                               const std::vector<roomc::SolveStep>& steps)
+    : h_(h),
+      room_(room),
+      solution_(solution),
+      steps_(steps),
+      lastDragEnd_(-std::numeric_limits<double>::infinity()) {}
+
+std::string SolutionFinger::Where() const {
+    return " (step " + std::to_string(next_ + 1) + " of " + std::to_string(steps_.size()) + ")";
+}
+
 // The object a step names: a labelled object, or a group's first member. Where random content comes
 // before it, its place in the load order is not known, and it is the loaded object of its kind
 // nearest to where it was designed.
-LevelObject* Replay::Target(const std::string& label) {
+LevelObject* SolutionFinger::Target(const std::string& label) {
     const roomc::SolutionLabel* found = solution_.Find(label);
-    const std::vector<LevelObject*> objects = room_->GetLevelObjects();
+    const std::vector<LevelObject*> objects = room_.GetLevelObjects();
     if (found && found->index >= 0 && found->index < static_cast<int>(objects.size())) {
         return objects[found->index];
     }
     LevelObject* nearest = nullptr;
     if (found && found->index < 0) {
-        const Vec2D designed{found->x, kRoomBottom + found->y};
+        const Vec2D designed{found->x, room_.GetRoomBottom() + found->y};
         double best = std::numeric_limits<double>::infinity();
         for (LevelObject* object : objects) {
             const double distance = (object->_m_v2dInitialPos - designed).Magnitude();
@@ -213,7 +224,9 @@ LevelObject* Replay::Target(const std::string& label) {
 }
 
 // One frame of the finger: it carries on a drag, or takes up the next steps that are due.
-void Replay::Act(const std::vector<roomc::SolveStep>& steps) {
+void SolutionFinger::Act(double time) {
+    time_ = time;
+    const std::vector<roomc::SolveStep>& steps = steps_;
     if (dragged_) {
         LevelObject* object = dragged_.Get();
         if (!object) {
@@ -270,10 +283,11 @@ void Replay::Act(const std::vector<roomc::SolveStep>& steps) {
             const roomc::SolutionLabel& label = *solution_.Find(step.label);
             const Vec2D by{step.values[0], step.values[1]};
             // A group is dragged by its first member, so "to" places that member.
-            dragTarget_ = step.verb == "drag-by" ? object->GetPos() + by
-                                                 : Vec2D(step.values[0], kRoomBottom + step.values[1]);
+            dragTarget_ = step.verb == "drag-by"
+                              ? object->GetPos() + by
+                              : Vec2D(step.values[0], room_.GetRoomBottom() + step.values[1]);
             if (label.group && step.verb == "drag") {
-                dragTarget_ = Vec2D(step.values[0], kRoomBottom + step.values[1]);
+                dragTarget_ = Vec2D(step.values[0], room_.GetRoomBottom() + step.values[1]);
             }
             finger_ = ToScreen(Centre(*object));
             h_.Touch(plat::TouchPhase::BEGAN, finger_.x, finger_.y);

@@ -55,8 +55,6 @@ public:
     Outcome Play(const std::vector<roomc::SolveStep>& steps, const std::string& shots = "");
 
 private:
-    LevelObject* Target(const std::string& label);
-    void Act(const std::vector<roomc::SolveStep>& steps);
     void Shot(const std::string& prefix, const char* moment);
 
     GameHarness& h_;
@@ -64,6 +62,30 @@ private:
     std::unique_ptr<Room> room_;
     LevelObjectHandle entrance_;
     LevelObjectHandle exit_;
+    double time_ = 0;
+};
+
+// The finger that carries out a solution's steps in a loaded room, wherever it stands: in a replay,
+// or in a climb from the room's hand-over.
+class SolutionFinger {
+public:
+    SolutionFinger(GameHarness& h, const Room& room, const roomc::SolutionRoom& solution,
+                   const std::vector<roomc::SolveStep>& steps);
+    // One frame, before the game's: carries on a drag, or takes up the next steps that are due. The
+    // time is the seconds since the steps began.
+    void Act(double time);
+    // Why the steps cannot go on (a label with no object, a dragged object gone); empty while they can.
+    const std::string& Failure() const { return stepsFailed_; }
+    // Which step it is at, for messages.
+    std::string Where() const;
+
+private:
+    LevelObject* Target(const std::string& label);
+
+    GameHarness& h_;
+    const Room& room_;
+    const roomc::SolutionRoom& solution_;
+    const std::vector<roomc::SolveStep>& steps_;
     double time_ = 0;
     size_t next_ = 0;
     std::optional<double> waitBegan_;
