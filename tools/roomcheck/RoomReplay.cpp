@@ -192,6 +192,13 @@ SolutionFinger::SolutionFinger(GameHarness& h, const Room& room, const roomc::So
       steps_(steps),
       lastDragEnd_(-std::numeric_limits<double>::infinity()) {}
 
+void SolutionFinger::Release() {
+    if (dragged_) {
+        h_.Touch(plat::TouchPhase::ENDED, finger_.x, finger_.y);
+        dragged_ = {};
+    }
+}
+
 std::string SolutionFinger::Where() const {
     return " (step " + std::to_string(next_ + 1) + " of " + std::to_string(steps_.size()) + ")";
 }

@@ -76,6 +76,8 @@ public:
     void Act(double time);
     // Why the steps cannot go on (a label with no object, a dragged object gone); empty while they can.
     const std::string& Failure() const { return stepsFailed_; }
+    // Lets go of an object still being dragged.
+    void Release();
     // Which step it is at, for messages.
     std::string Where() const;
 
