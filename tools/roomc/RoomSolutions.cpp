@@ -190,7 +190,8 @@ std::string WriteSolutions(const std::vector<const Room*>& rooms) {
                 // Where its first member was designed, to find the group when its place is not known.
                 if (!group.members.empty()) {
                     const Object& first = group.members.front();
-                    out += " kind " + std::to_string(first.kind) + " x " + Num(first.x) + " y " + Num(first.y);
+                    out +=
+                        " kind " + std::to_string(first.kind) + " x " + Num(first.x) + " y " + Num(first.y);
                 }
                 out += "\n";
             }
