@@ -231,7 +231,8 @@ int Soak(const roomcheck::Catalogue& catalogue, int seeds, int jobs, const std::
     std::string notStarted;
     for (int area = RoomManager::HORIZONTAL_DRAGGING; area <= RoomManager::m_nMaxAvailableArea; ++area) {
         if (!hasRooms[area] || (area > RoomManager::HORIZONTAL_DRAGGING && !hasRooms[area - 1])) {
-            notStarted += " " + std::to_string(area);
+            notStarted += ' ';
+            notStarted += std::to_string(area);
             continue;
         }
         for (const int method : {int(RoomManager::AREA_EXPERIENCE), int(RoomManager::MEDAL_FINDER)}) {

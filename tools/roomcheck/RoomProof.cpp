@@ -56,7 +56,8 @@ struct Combination {
         if (!script->empty()) {
             text += " (choices";
             for (const int choice : *script) {
-                text += " " + std::to_string(choice);
+                text += ' ';
+                text += std::to_string(choice);
             }
             text += ")";
         }
