@@ -53,8 +53,8 @@ int Usage() {
 
 using Job = std::function<std::string(GameHarness& h, size_t job)>;
 
-// Runs the jobs over that many processes, each with a game of its own (the game's managers are one
-// per process). A job's result is the text it gave; nothing when its process died on it.
+// Runs the jobs over that many processes (the game's managers are one per process), each job in a
+// game of its own. A job's result is the text it gave; nothing when its process died on it.
 std::vector<std::optional<std::string>> RunInWorkers(size_t jobs, int workers, const std::string& resources,
                                                      const Job& job) {
     std::vector<std::optional<std::string>> results(jobs);
@@ -80,13 +80,15 @@ std::vector<std::optional<std::string>> RunInWorkers(size_t jobs, int workers, c
         const std::string out = tag + std::to_string(w);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            GameHarness::Options options;
-            options.resourcesDir = resources;
-            GameHarness h(options);
-            DEBUG = false;  // played as the game ships: the release look-ahead, no assertions
             std::ofstream file(out, std::ios::trunc);
             uint32_t j = 0;
             while (::read(pipeEnds[0], &j, sizeof j) == static_cast<ssize_t>(sizeof j)) {
+                // A fresh game for each job, so that no save or climb of an earlier one leaks into it and
+                // a job comes out the same whichever process takes it.
+                GameHarness::Options options;
+                options.resourcesDir = resources;
+                GameHarness h(options);
+                DEBUG = false;  // played as the game ships: the release look-ahead, no assertions
                 const std::string text = job(h, j);
                 file << "@job " << j << " " << text.size() << "\n" << text;
                 file.flush();
