@@ -99,18 +99,37 @@ bool AnyContains(const std::vector<std::string>& messages, const std::string& pa
     return false;
 }
 
-TEST(RoomProof, EachTestRoomIsProvenOrFailsForItsOwnFault) {
-    bool checked = false;
-    roomc::RoomCompiler compiler = CompileTestRooms({"proof.rooms"}, &checked);
-    ASSERT_TRUE(checked);
-    RoomsFile::Contents rooms = RoomsFile::Read(compiler.EmitRoomsFile(), "proof.rooms");
-    ASSERT_EQ(rooms.error, "");
-    std::string error;
-    const std::optional<std::vector<roomc::SolutionRoom>> solutions =
-        roomc::ReadSolutions(compiler.EmitSolutions(), error);
-    ASSERT_TRUE(solutions) << error;
-    ASSERT_EQ(solutions->size(), rooms.templates.size());
+// proof.rooms compiled, read back as the checker reads the build's files.
+class RoomProof : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bool checked = false;
+        roomc::RoomCompiler compiler = CompileTestRooms({"proof.rooms"}, &checked);
+        ASSERT_TRUE(checked);
+        rooms = RoomsFile::Read(compiler.EmitRoomsFile(), "proof.rooms");
+        ASSERT_EQ(rooms.error, "");
+        std::string error;
+        std::optional<std::vector<roomc::SolutionRoom>> read =
+            roomc::ReadSolutions(compiler.EmitSolutions(), error);
+        ASSERT_TRUE(read) << error;
+        solutions = std::move(*read);
+        ASSERT_EQ(solutions.size(), rooms.templates.size());
+    }
+    // The room's place in both lists.
+    size_t Find(const std::string& name) const {
+        size_t i = 0;
+        while (i < solutions.size() && solutions[i].name != name) {
+            ++i;
+        }
+        return i;
+    }
 
+    RoomsFile::Contents rooms;
+    std::vector<roomc::SolutionRoom> solutions;
+    GameHarness h;
+};
+
+TEST_F(RoomProof, EachTestRoomIsProvenOrFailsForItsOwnFault) {
     struct Case {
         const char* room;
         int combinations;
@@ -125,15 +144,11 @@ TEST(RoomProof, EachTestRoomIsProvenOrFailsForItsOwnFault) {
         // The pick's two options times the floor left out, or in with either offset and either length.
         {"Proof Random Bridge", 2 * (1 + 2 * 2), "", "without move 2"},
     };
-    GameHarness h;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);
-        size_t i = 0;
-        while (i < solutions->size() && (*solutions)[i].name != c.room) {
-            ++i;
-        }
-        ASSERT_LT(i, solutions->size());
-        const roomcheck::RoomProof proof = roomcheck::ProveRoom(h, *rooms.templates[i], (*solutions)[i]);
+        const size_t i = Find(c.room);
+        ASSERT_LT(i, solutions.size());
+        const roomcheck::RoomProof proof = roomcheck::ProveRoom(h, *rooms.templates[i], solutions[i]);
         EXPECT_EQ(proof.combinations, c.combinations);
         EXPECT_FALSE(proof.seeded);
         EXPECT_GT(proof.slowest, 0);
@@ -147,8 +162,19 @@ TEST(RoomProof, EachTestRoomIsProvenOrFailsForItsOwnFault) {
         if (*c.warning) {
             EXPECT_TRUE(AnyContains(proof.warnings, c.warning));
         }
-        std::printf("%s: slowest %.3f s\n", c.room, proof.slowest);
     }
+}
+
+TEST_F(RoomProof, ARoomWithMoreCombinationsThanTheLimitIsProvenWithSeededLoads) {
+    const size_t i = Find("Proof Random Bridge");
+    ASSERT_LT(i, solutions.size());
+    roomcheck::ProofOptions options;
+    options.maxCombinations = 4;  // of its ten
+    options.seeds = 3;
+    const roomcheck::RoomProof proof = roomcheck::ProveRoom(h, *rooms.templates[i], solutions[i], options);
+    EXPECT_TRUE(proof.seeded);
+    EXPECT_EQ(proof.combinations, 3);
+    EXPECT_TRUE(proof.errors.empty()) << proof.errors.front();
 }
 
 }  // namespace
