@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -74,7 +75,8 @@ std::vector<std::optional<std::string>> RunInWorkers(size_t jobs, int workers, c
     std::fflush(stdout);
     std::fflush(stderr);
     workers = std::max(1, std::min(workers, static_cast<int>(jobs)));
-    const std::string tag = "/tmp/roomcheck-" + std::to_string(::getpid()) + "-";
+    const std::string tag =
+        (std::filesystem::temp_directory_path() / ("roomcheck-" + std::to_string(::getpid()) + "-")).string();
     std::vector<pid_t> pids;
     for (int w = 0; w < workers; ++w) {
         const std::string out = tag + std::to_string(w);
