@@ -34,8 +34,9 @@ public:
 
     // A new room with its bottom at that y, its objects freshly made from the objects line: every
     // random choice (optional groups and objects, options, offsets, the kinds' extra lengths) is
-    // drawn now, in file order, from the one generator. Terrain takes that background kind's look;
-    // without visuals now, the room loads them later, one at a time.
+    // drawn now, in file order, through the current RoomDraws (in the game, the platform's one
+    // generator). Terrain takes that background kind's look; without visuals now, the room loads them
+    // later, one at a time.
     std::unique_ptr<Room> Load(double roomBottom, int backgroundKind, bool loadVisuals);
 
     std::string _m_sName;  // line breaks included

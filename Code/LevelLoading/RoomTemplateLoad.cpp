@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Code/LevelLoading/Room.h"
+#include "Code/LevelLoading/RoomDraws.h"
 #include "Code/LevelLoading/RoomTemplate.h"
 #include "Code/LevelLoading/RoomsFile.h"
 #include "Code/LevelObjects/Ladder.h"
@@ -15,7 +16,6 @@
 #include "Code/LevelObjects/ObjectRecordReader.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Math/GeneralMath.h"
-#include "Code/Platform/Platform.h"
 
 namespace {
 
@@ -34,19 +34,18 @@ struct RoomTemplate::LoadContext_ {
     double roomBottom;
     int backgroundKind;
     bool loadVisuals;
-    plat::Random& random;
+    RoomDraws& draws;
 };
 
 std::unique_ptr<Room> RoomTemplate::Load(double roomBottom, int backgroundKind, bool loadVisuals) {
     auto room = std::make_unique<Room>(this, roomBottom, loadVisuals);
     ObjectRecordReader reader(RoomsFile::SplitLine(_m_sGroupsAndObjectsString));
-    LoadContext_ context{reader, *room, roomBottom, backgroundKind, loadVisuals, plat::Platform::Get().Rng()};
+    LoadContext_ context{reader, *room, roomBottom, backgroundKind, loadVisuals, RoomDraws::Current()};
 
     const int groups = static_cast<int>(reader.ReadNumber());
     for (int g = 0; g < groups && !reader.Failed(); ++g) {
         const double probability = reader.ReadNumber();
-        // A group draws even when it is certain.
-        if (probability > context.random.Random01()) {
+        if (context.draws.Loads(probability, true)) {
             LoadMovementGroup_(context);
         } else {
             SkipMovementGroup_(reader);
@@ -59,8 +58,7 @@ std::unique_ptr<Room> RoomTemplate::Load(double roomBottom, int backgroundKind, 
     const int singles = static_cast<int>(reader.ReadNumber());
     for (int s = 0; s < singles && !reader.Failed(); ++s) {
         const double probability = reader.ReadNumber();
-        // A certain object draws nothing; an uncertain one loads unless the draw lies above it.
-        if (probability == 1 || !(probability < context.random.Random01())) {
+        if (context.draws.Loads(probability, false)) {
             LoadNonMoveGroupObject_(context);
         } else {
             SkipNonMoveGroupObject_(reader);
@@ -139,26 +137,7 @@ void RoomTemplate::LoadRandomObjectGroup_(LoadContext_& context) {
     std::vector<bool> picked(count, false);
     double weightLeft = 1;
     for (int p = 0; p < std::min(picks, count); ++p) {
-        const double draw = context.random.Random01() * weightLeft;
-        double sum = 0;
-        int chosen = -1;
-        int lastFree = -1;
-        for (int i = 0; i < count; ++i) {
-            if (picked[i]) {
-                continue;
-            }
-            lastFree = i;
-            sum += weights[i];
-            if (draw < sum) {
-                chosen = i;
-                break;
-            }
-        }
-        // Weights that fall short of the weight left would pick nothing: the last free option takes
-        // the rest, which changes nothing when they sum to 1.
-        if (chosen < 0) {
-            chosen = lastFree;
-        }
+        const int chosen = context.draws.PickOption(weights, picked, weightLeft, std::min(picks, count) - p);
         picked[chosen] = true;
         weightLeft -= weights[chosen];
     }
@@ -178,8 +157,8 @@ void RoomTemplate::LoadNonMoveGroupObject_(LoadContext_& context) {
         LevelObject::LoadObject(reader, context.roomBottom, context.backgroundKind, context.loadVisuals);
     LevelObject* object = id ? LevelObjectManager::Instance->GetLevelObject(*id) : nullptr;
     if (reader.ReadFlag()) {
-        const int dx = context.random.RandomInt(0, WholeForDraw(reader.ReadNumber()));
-        const int dy = context.random.RandomInt(0, WholeForDraw(reader.ReadNumber()));
+        const int dx = context.draws.WholeNumber(0, WholeForDraw(reader.ReadNumber()));
+        const int dy = context.draws.WholeNumber(0, WholeForDraw(reader.ReadNumber()));
         if (object) {
             double xOffset = dx;
             if (object->_m_nType == LevelObject::LADDER &&

@@ -245,7 +245,7 @@ public:
     static bool SkipObject(ObjectRecordReader& reader);
     // A RandomWholeNumber that draws from the platform's random numbers.
     static int DrawRandomWholeNumber(int lo, int hi);
-    // Draws from the platform's random numbers.
+    // Draws from the room load's current draws (RoomDraws).
     static RandomExtraLength GetRandomExtraLength(double baseLength, double extraRange, int alignment);
     static RandomExtraLength GetRandomExtraLength(double baseLength, double extraRange, int alignment,
                                                   const RandomWholeNumber& randomWholeNumber);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Code/LevelLoading/RoomDraws.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/ObjectRecordReader.h"
@@ -52,7 +53,8 @@ int LevelObject::DrawRandomWholeNumber(int lo, int hi) {
 
 LevelObject::RandomExtraLength LevelObject::GetRandomExtraLength(double baseLength, double extraRange,
                                                                  int alignment) {
-    return GetRandomExtraLength(baseLength, extraRange, alignment, DrawRandomWholeNumber);
+    return GetRandomExtraLength(baseLength, extraRange, alignment,
+                                [](int lo, int hi) { return RoomDraws::Current().WholeNumber(lo, hi); });
 }
 
 LevelObject::RandomExtraLength LevelObject::GetRandomExtraLength(double baseLength, double extraRange,

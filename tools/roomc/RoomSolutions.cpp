@@ -186,7 +186,14 @@ std::string WriteSolutions(const std::vector<const Room*>& rooms) {
             if (!group.label.empty()) {
                 out += "  group " + group.label + " index " + std::to_string(known ? index : -1) +
                        " members " + std::to_string(group.members.size()) + " drag " +
-                       std::to_string(group.draggability) + "\n";
+                       std::to_string(group.draggability);
+                // Where its first member was designed, to find the group when its place is not known.
+                if (!group.members.empty()) {
+                    const Object& first = group.members.front();
+                    out +=
+                        " kind " + std::to_string(first.kind) + " x " + Num(first.x) + " y " + Num(first.y);
+                }
+                out += "\n";
             }
             for (const Object& member : group.members) {
                 AddObject(out, member, known ? index : -1, group.draggability);

@@ -8,7 +8,7 @@
 //     area 2 frequency 1 difficulty 1 entrance 3 exit 3 height 416 scroll 10 silver 30 gold 18 fixed 1
 //     start entrance                     # or: start X Y WAY (the hero falling, feet at y, room-local)
 //     object LABEL kind 8 index 0 x 32 y -128 w 32 h 128 drag 1 special 2
-//     group LABEL index 2 members 2 drag 2
+//     group LABEL index 2 members 2 drag 2 kind 6 x 64 y -256   (kind and place of its first member)
 //     solve
 //       wait 1.5 | wait-on LABEL | wait-climbing LABEL | drag LABEL X Y | drag-by LABEL DX DY | tap LABEL
 //     end
