@@ -87,6 +87,8 @@ Nightmare& WorldBuilder::AddNightmare(const Vec2D& pos, bool golden, const Piece
 
 ScrollBooster& WorldBuilder::AddScrollBooster(const Vec2D& pos, double scrollToHeight, const Piece& piece) {
     return static_cast<ScrollBooster&>(Made_(Objects().AddScrollBooster(pos, scrollToHeight), piece));
+}
+
 Portal& WorldBuilder::AddPortal(const Vec2D& pos, int flavor, const Piece& piece, Room* room) {
     auto& portal =
         static_cast<Portal&>(Made_(Objects().AddPortal(pos, piece.drag, loadVisuals_, flavor), piece));
@@ -95,6 +97,8 @@ Portal& WorldBuilder::AddPortal(const Vec2D& pos, int flavor, const Piece& piece
         room->RecalculatePortalConnections();
     }
     return portal;
+}
+
 LinkedFloor& WorldBuilder::AddLinkedFloor(const Vec2D& pos, double length, bool vertical, const Piece& piece,
                                           Room* room) {
     const int orientation =
@@ -105,6 +109,8 @@ LinkedFloor& WorldBuilder::AddLinkedFloor(const Vec2D& pos, double length, bool 
         room->AddLevelObject(floor);
     }
     return floor;
+}
+
 Switch& WorldBuilder::AddSwitch(const Vec2D& pos, int flavor, const Piece& piece) {
     return static_cast<Switch&>(Made_(Objects().AddSwitch(pos, piece.drag, loadVisuals_, flavor), piece));
 }
