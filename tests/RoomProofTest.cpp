@@ -143,6 +143,7 @@ TEST_F(RoomProof, EachTestRoomIsProvenOrFailsForItsOwnFault) {
         {"Proof Either Order", 1, "swapped", ""},
         // The pick's two options times the floor left out, or in with either offset and either length.
         {"Proof Random Bridge", 2 * (1 + 2 * 2), "", "without move 2"},
+        {"Proof High Throw", 1, "top 32 rows", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);

@@ -194,6 +194,11 @@ RoomProof ProveRoom(GameHarness& h, RoomTemplate& roomTemplate, const roomc::Sol
                     continue;
                 }
                 proof.slowest = std::max(proof.slowest, played.time);
+                if (played.topRowsTime >= 0) {
+                    error(where + which + ": his head comes into the room's top 32 rows at " +
+                          Seconds(played.topRowsTime) +
+                          ", off the exit ladder; in a climb the corridor above stands its walls there");
+                }
                 if (!LeavesAsDeclared(solution, played.way)) {
                     error(where + which + ": he takes the exit ladder walking " + WayName(played.way) +
                           ", not the way the room says he leaves");

@@ -28,6 +28,7 @@ constexpr double kRestBetweenDrags = 0.25;  // seconds from one drag's end to th
 constexpr int kStillFramesToLetGo = 8;      // a dragged object this long unmoved is blocked
 constexpr double kTimeLimitPerSilver = 3;
 constexpr int kSecret = RoomTemplate::SECRET;
+constexpr double kCorridorRows = 32;  // a room's top rows, which the corridor above shares
 // The hero walks and climbs faster, and falls harder, in the first areas of a climb.
 constexpr int kLastQuickArea = 3;
 constexpr double kQuickAreaSpeedFactor = 1.33;
@@ -158,6 +159,12 @@ Outcome Replay::Play(const std::vector<roomc::SolveStep>& steps, const std::stri
             std::printf("t %.3f hero x %.2f y %.2f (room-local) state %d way %g\n", time_, hero.GetPos().x,
                         hero.GetPos().y - kRoomBottom, hero._m_nMovementState,
                         hero._m_dMovementDirectionCoefficient);
+        }
+        const bool onExit =
+            hero._m_nMovementState == Character::CLIMBING && hero._m_pLadderClimbingOn == exit_;
+        if (outcome.topRowsTime < 0 && solution_.difficulty != kSecret && !onExit &&
+            hero.GetPos().y < kRoomBottom - solution_.height + kCorridorRows) {
+            outcome.topRowsTime = time_;
         }
         if (hero.IsDead()) {
             outcome.failure = "the hero died at " + Seconds(time_) + finger.Where();

@@ -39,6 +39,9 @@ struct Outcome {
     double time = 0;      // seconds from the start to the grab of the exit ladder
     double way = 0;       // the way the hero faced then
     std::string failure;  // why it stopped short, when it did
+    // When the hero's head first came into the room's top rows off the exit ladder (a room of the climb
+    // only: the corridor above stands its walls there), or below zero if it never did.
+    double topRowsTime = -1;
 };
 
 // One play of a room from the hero's start, coming in facing that way. The room is loaded now, with
