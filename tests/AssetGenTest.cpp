@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -119,6 +120,7 @@ std::map<std::string, std::pair<int, int>> ExpectedImages() {
     }
     want["Textures/Foreground/NonArea/NightmareAnim.png"] = {128, 128};
     want["Textures/Foreground/NonArea/Nightmare_Disabled.png"] = {32, 32};
+    want["Textures/Foreground/NonArea/Nightmare.png"] = {32, 32};  // the nightmares' area icon
     want["Textures/Foreground/NonArea/PortalAnim.png"] = {256, 128};
     want["Textures/Foreground/NonArea/Portal_Disabled.png"] = {32, 64};
     want["Textures/Foreground/NonArea/LinkedFloorLeft.png"] = {16, 32};
@@ -390,6 +392,77 @@ TEST_F(AssetGen, RefusesBadManifestsNamingTheLine) {
         EXPECT_NE(run.exitCode, 0) << c.line;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.line << "\n" << run.output;
         EXPECT_NE(run.output.find("bad.txt:"), std::string::npos) << run.output;
+    }
+}
+
+// The string literals of a C++ source that begin with "Textures/", comments left out.
+std::vector<std::string> TextureLiterals(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "//") == 0) {
+            i = std::min(text.find('\n', i), text.size());
+        } else if (text.compare(i, 2, "/*") == 0) {
+            i = std::min(text.find("*/", i + 2), text.size()) + 1;
+        } else if (text[i] == '\'') {
+            const size_t close = text.find('\'', i + (text.compare(i + 1, 1, "\\") == 0 ? 3 : 2));
+            if (close == std::string::npos) {
+                break;
+            }
+            i = close;
+        } else if (text[i] == '"') {
+            std::string literal;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\') {
+                    ++i;
+                }
+                literal += text[i];
+            }
+            if (literal.rfind("Textures/", 0) == 0) {
+                out.push_back(literal);
+            }
+        }
+    }
+    return out;
+}
+
+// A path the code names whole must be in the resources; one it builds from a literal start (a theme,
+// a tile's row and column, a wings' span) must have its every expansion in the list above, and those
+// in the resources too, so a new way of building a name fails here until its names are listed.
+TEST_F(AssetGen, EveryTexturePathTheCodeNamesIsInTheResources) {
+    const fs::path root = fs::path(GAME_TEST_ASSET_MANIFEST).parent_path().parent_path().parent_path();
+    std::map<std::string, std::string> named;  // path -> the first file naming it
+    for (const auto& entry : fs::recursive_directory_iterator(root / "Code")) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& path : TextureLiterals(text)) {
+            named.emplace(path, fs::relative(entry.path(), root).string());
+        }
+    }
+    ASSERT_TRUE(named.count("Textures/RilmorMainAnim.png")) << "the scan found no known path";
+    ASSERT_TRUE(named.count("Textures/Foreground/House/House_")) << "the scan found no themed prefix";
+
+    const auto expected = ExpectedImages();
+    for (const auto& [path, file] : named) {
+        const bool whole = path.ends_with(".png") || path.ends_with(".jpg");
+        std::vector<std::string> expansions;
+        if (whole) {
+            expansions.push_back(path);
+        } else {
+            for (auto it = expected.lower_bound(path); it != expected.end() && it->first.starts_with(path);
+                 ++it) {
+                expansions.push_back(it->first);
+            }
+            EXPECT_FALSE(expansions.empty())
+                << file << " builds names from \"" << path << "\" that no one lists";
+        }
+        for (const std::string& image : expansions) {
+            EXPECT_TRUE(fs::is_regular_file(Resource(image)))
+                << file << " names " << image << ", not in the resources";
+        }
     }
 }
 

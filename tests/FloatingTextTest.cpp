@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Code/LevelObjects/FloatingText.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/SpriteManager.h"
@@ -36,6 +38,16 @@ TEST(FloatingText, ShowsInTheHintsLayerSizedByItsTextAndLeavesItWhenFreed) {
 
     LevelObjectManager::Instance->FreeLevelObject(id);
     EXPECT_EQ(sprites->GetNumRenderablesInLayer(SpriteManager::HINTS), before);
+}
+
+// A text still in the world when the game shuts down is freed after the sprites' manager.
+TEST(FloatingText, AGameShutDownWithATextInTheWorldEndsCleanly) {
+    auto h = std::make_unique<GameHarness>();
+    LevelObjectManager::Instance->AddFloatingText({40, 60}, "Still here", RectText::OMG_WRITE_LIKE_TOLVANE,
+                                                  14);
+    h->Step(2);
+    h.reset();
+    EXPECT_EQ(SpriteManager::Instance, nullptr);
 }
 
 }  // namespace

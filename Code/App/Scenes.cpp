@@ -7,17 +7,25 @@
 #include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
+#include "Code/LevelObjects/DirectionalBooster.h"
 #include "Code/LevelObjects/LevelObject.h"
 #include "Code/LevelObjects/Nightmare.h"
 #include "Code/LevelObjects/ObjectMover.h"
 #include "Code/LevelObjects/Portal.h"
+#include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
+#include "Code/LevelObjects/SolidObjects/CrumblingBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
+#include "Code/LevelObjects/SolidObjects/LinkedFloor.h"
+#include "Code/LevelObjects/SolidObjects/SpringBox.h"
+#include "Code/LevelObjects/SolidObjects/SwitchBlock.h"
+#include "Code/LevelObjects/Switch.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/ScrollingManager.h"
+#include "Code/Renderables/RectText.h"
 
 namespace {
 
@@ -79,6 +87,67 @@ void BuildPortalsWorld() {
     w.AddPortal({272, 288}, Portal::FIRST, {.enabled = false});
     w.AddStarBall({288, 416}, RollerBall::LEFT);
     w.PlaceHeroWalking(16, 448, 1);
+    w.Finish();
+}
+
+// Every special kind at work in one screen, each with its disabled twin below or beside it. The hero
+// walks through the yellow switch and the blue portal, over a crumbling block and back; the top rows
+// are for the finger. The room links the portals and the linked floors and holds what the switch
+// flips; it lasts until the next showcase.
+void BuildShowcaseWorld() {
+    static std::unique_ptr<Room> room;
+    room = std::make_unique<Room>(nullptr, 480);
+    Room& r = *room;
+    WorldBuilder w = EnterGameWithStillCamera();
+    const Piece off{.enabled = false};
+    LevelObjectManager::Instance->AddFloatingText({8, 2}, "Every special piece; the dim ones are off",
+                                                  RectText::OMG_WRITE_LIKE_TOLVANE, 14);
+
+    // Taps, and the wings' arrow, in the top rows: the enabled piece above its disabled twin.
+    w.AddBreakableBlock({16, 32});
+    w.AddBreakableBlock({16, 72}, off);
+    w.AddCrumblingBlock({56, 32});
+    w.AddCrumblingBlock({56, 72}, off);
+    w.AddNightmare({96, 32}, true);
+    w.AddNightmare({96, 72}, true, off);
+    w.AddNightmare({136, 32}, false);
+    w.AddNightmare({136, 72}, false, off);
+    w.AddAngelWings({176, 32}, 270);
+    w.AddAngelWings({176, 72}, 270, false, 0, 0, off);
+    w.AddAngelWings({216, 32}, 315, true, 270, 0);
+    w.AddSpringBox({256, 72}, SpringBox::MYTHIC, off);
+    r.AddLevelObject(w.AddSwitch({256, 32}, Switch::GREEN));
+    r.AddLevelObject(w.AddSwitch({216, 72}, Switch::YELLOW, off));
+
+    // What the yellow switch flips, the green blocks that stay, and a disabled one.
+    r.AddLevelObject(w.AddSwitchBlock({16, 128}, SwitchBlock::YELLOW, true));
+    r.AddLevelObject(w.AddSwitchBlock({56, 128}, SwitchBlock::YELLOW, false));
+    r.AddLevelObject(w.AddSwitchBlock({96, 128}, SwitchBlock::GREEN, true));
+    r.AddLevelObject(w.AddSwitchBlock({136, 128}, SwitchBlock::GREEN, false));
+    r.AddLevelObject(w.AddSwitchBlock({176, 128}, SwitchBlock::YELLOW, true, off));
+    w.AddPortal({240, 112}, Portal::SECOND, off);
+    w.AddScrollBooster({288, 112}, 0);
+    w.AddScrollBooster({288, 144}, 0, off);
+
+    // Two linked floors that slide sideways together, and a disabled one outside the room.
+    w.AddLinkedFloor({16, 176}, 64, false, {.drag = LO::HORIZONTAL}, &r);
+    w.AddLinkedFloor({112, 176}, 64, false, {}, &r);
+    w.AddLinkedFloor({224, 176}, 64, false, off);
+
+    // The hero's walk: the switch, then the blue portal up to the middle floor, across a crumbling
+    // block to the spring that turns him; he comes back down through the gap it leaves.
+    w.AddFloor({0, 448}, 320);
+    w.AddWall({0, 352}, 96);
+    r.AddLevelObject(w.AddSwitch({96, 416}, Switch::YELLOW));
+    w.AddPortal({224, 384}, Portal::FIRST, {}, &r);
+    w.AddPortal({32, 224}, Portal::FIRST, {}, &r);
+    w.AddFloor({0, 288}, 128);
+    w.AddCrumblingBlock({128, 288});
+    w.AddFloor({160, 288}, 160);
+    // A star ball resting on the spring, for a tap to throw up.
+    w.AddSpringBox({256, 256}, SpringBox::NORMAL);
+    w.AddStarBall({256, 224}, RollerBall::STOPPED);
+    w.PlaceHeroWalking(40, 448, 1);
     w.Finish();
 }
 
@@ -212,6 +281,10 @@ const std::vector<Scene>& Scenes() {
          }},
         {{"portals", "two pairs of portals, blue and green, that the hero and a star ball walk through"},
          BuildPortalsWorld},
+        {{"showcase",
+          "every special kind, enabled and disabled: the hero walks through a switch, a portal and over a "
+          "crumbling block; blocks, springs, nightmares, wings and linked floors wait for the finger"},
+         BuildShowcaseWorld},
         {{"background-house", "the house picture at its bottom, with pieces and the hero in front"},
          BackgroundScene(BM::HOUSE)},
         {{"background-rooftops", "the roof tops picture at its bottom"}, BackgroundScene(BM::ROOF_TOPS)},

@@ -33,8 +33,10 @@ void FloatingText::SetKindVisualsToPosition_() {
 }
 
 void FloatingText::FreeKindVisuals_() {
-    if (_m_RectText) {
+    // At shutdown the sprite manager may already be gone, taking its layers with it.
+    if (_m_RectText && SpriteManager::Instance &&
+        SpriteManager::Instance->GetRenderableLayer(_m_RectText.get())) {
         SpriteManager::Instance->RemoveRenderable(_m_RectText.get());
-        _m_RectText.reset();
     }
+    _m_RectText.reset();
 }

@@ -18,7 +18,8 @@ float Opening(float px, float py, float x, float y) {
 
 // One 32 by 64 frame; phase 0..1 turns the swirl once round.
 void PaintPortalFrame(Canvas& c, float x, float y, RGBA glow, float phase, bool swirl) {
-    const RGBA stone = Rgb(120, 112, 128), dark = Rgb(52, 46, 60);
+    // A pale stone with a mid-grey edge, so that the arch still stands out from black when greyed.
+    const RGBA stone = Rgb(170, 162, 180), dark = Rgb(96, 88, 104);
     c.Fill([&](float px, float py) { return sdf::Ellipse(px, py, x + 16, y + 32, 15.5f, 31.5f); }, stone,
            dark, 1.5f);
     const RGBA deep = Scale(glow, 0.25f);

@@ -18,7 +18,8 @@ SwitchColours ColoursOf(const std::string& name) {
         return {Rgb(150, 240, 140), Rgb(60, 190, 80), Rgb(20, 90, 40)};
     }
     if (name == "inactive") {
-        return {Rgb(190, 190, 200), Rgb(140, 140, 150), Rgb(70, 70, 80)};
+        // Pale before greying: a disabled block let through at low opacity must still show on black.
+        return {Rgb(235, 235, 245), Rgb(195, 195, 205), Rgb(110, 110, 120)};
     }
     return {Rgb(255, 240, 140), Rgb(245, 196, 30), Rgb(130, 90, 10)};
 }

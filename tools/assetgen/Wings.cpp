@@ -90,7 +90,10 @@ void PaintNightmareFrame(Canvas& c, float x, float y, bool golden, float closed)
         spikes.push_back(cx + r * std::cos(a));
         spikes.push_back(cy + r * std::sin(a));
     }
-    c.Fill([&](float px, float py) { return sdf::Polygon(px, py, spikes); }, Scale(body, 0.8f), edge, 1.2f);
+    // The plain one's spikes are rimmed in a pale violet: a dark blob alone is lost on a dark sky, and
+    // more so once greyed as disabled.
+    const RGBA rim = golden ? edge : Rgb(180, 130, 230);
+    c.Fill([&](float px, float py) { return sdf::Polygon(px, py, spikes); }, Scale(body, 0.8f), rim, 1.4f);
     c.FillWith([&](float px, float py) { return sdf::Circle(px, py, cx, cy, 10); },
                [&](float, float py) { return Mix(Scale(body, 1.2f), body, (py - y) / 32); }, edge, 1.0f);
     // Eyes to the left of the middle: the plain picture faces left.

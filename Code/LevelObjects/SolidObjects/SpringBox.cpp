@@ -1,5 +1,7 @@
 #include "Code/LevelObjects/SolidObjects/SpringBox.h"
 
+#include <nlohmann/json.hpp>
+
 #include "Code/LevelObjects/Characters/Character.h"
 #include "Code/LevelObjects/ObjectRecordReader.h"
 #include "Code/Managers/LevelObjectManager.h"
@@ -62,6 +64,11 @@ std::string SpringBox::GetAnimSheetFile(int flavor) {
         default:
             return "Textures/Foreground/NonArea/SpringBoxPurpleAnim.png";
     }
+}
+
+void SpringBox::DescribeState(nlohmann::json& state) const {
+    state["taps"] = m_nTapCount;
+    state["ready"] = _m_dTimeSinceLastActivation >= _dDelayBetweenBounce;
 }
 
 void SpringBox::OnTap() {

@@ -48,6 +48,7 @@ public:
     void OnChangePhysicsSpeedMultiplier(double multiplier) override;
     std::vector<Renderable*> GetEnabledSprites() override;
     std::vector<Renderable*> GetDisabledSprites() override;
+    void DescribeState(nlohmann::json& state) const override;
 
     SpringFlavor _m_nSpringFlavor;
     double _m_dTimeSinceLastActivation = _dDelayBetweenBounce;
