@@ -227,6 +227,8 @@ TEST(RoomCompiler, EachBrokenRuleIsReportedAtItsFileAndLine) {
         {"# free", "solve\n    drag nothing by 32 0\n  end", 9,
          "no object or group of the room is labelled nothing"},
         {"# free", "solve\n    drag f1 by 32 0\n  end", 9, "f1 cannot be dragged"},
+        // Angel wings stay fixed, yet a drag is how the finger turns them.
+        {"# free", "booster w x 64 y -300 angle 90\n  solve\n    drag w by 0 -40\n  end", 0, nullptr},
         {"# free", "solve\n    wait until hero climbing f1\n  end", 9, "f1 is not a ladder to climb"},
         {"# free", "solve\n    jump\n  end", 9, "a solution step reads"},
         {"# free", "floor f1 x 64 y -300 len 64", 8, "label f1 is used twice in the room (first at line 6)"},

@@ -37,6 +37,7 @@ constexpr int kNoFunction = 1;
 constexpr int kEntranceLadder = 2;
 constexpr int kExitLadder = 3;
 constexpr int kNotDraggable = 1;
+constexpr int kAngelWingsKind = 21;
 constexpr int kHorizontal = 2;
 constexpr int kDirectionAny = 1;
 constexpr int kDirectionEither = 2;
@@ -531,6 +532,10 @@ void RoomCompiler::CheckRoom(const Room& room) {
                         draggable =
                             (p.group ? p.group->draggability : p.object->draggability) != kNotDraggable;
                     }
+                }
+                // Angel wings stay put, but a drag turns them.
+                if (object != labelledObjects.end() && object->second->kind == kAngelWingsKind) {
+                    draggable = true;
                 }
                 if (!draggable) {
                     Error(file, step.line, step.label + " cannot be dragged");
