@@ -11,6 +11,7 @@
 #include "Code/LevelLoading/RoomDraws.h"
 #include "Code/LevelLoading/RoomTemplate.h"
 #include "Code/LevelLoading/RoomsFile.h"
+#include "Code/LevelObjects/LevelObject.h"
 #include "tests/GameHarness.h"
 #include "tests/TestRooms.h"
 #include "tools/roomcheck/ForcedDraws.h"
@@ -179,3 +180,32 @@ TEST_F(RoomProof, ARoomWithMoreCombinationsThanTheLimitIsProvenWithSeededLoads) 
 }
 
 }  // namespace
+
+TEST(RoomsAlike, SameKindsWithin16UnitsAsTheyStandOrMirroredAreAlike) {
+    using roomcheck::PlacedObject;
+    const std::vector<PlacedObject> room = {{LevelObject::FLOOR, 64, -128, 96, 32},
+                                            {LevelObject::LADDER, 192, -416, 32, 288}};
+    struct Case {
+        const char* what;
+        std::vector<PlacedObject> other;
+        bool alike;
+    };
+    const Case cases[] = {
+        {"the same", room, true},
+        {"each piece moved by 16",
+         {{LevelObject::FLOOR, 80, -112, 96, 32}, {LevelObject::LADDER, 176, -432, 32, 288}},
+         true},
+        {"in another order", {room[1], room[0]}, true},
+        {"mirrored",
+         {{LevelObject::FLOOR, 160, -128, 96, 32}, {LevelObject::LADDER, 96, -416, 32, 288}},
+         true},
+        {"a floor moved by 24", {{LevelObject::FLOOR, 88, -128, 96, 32}, room[1]}, false},
+        {"a wall for the floor", {{LevelObject::WALL, 64, -128, 96, 32}, room[1]}, false},
+        {"a floor 32 longer", {{LevelObject::FLOOR, 64, -128, 128, 32}, room[1]}, false},
+        {"one piece more", {room[0], room[1], {LevelObject::FLOOR, 0, -256, 64, 32}}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(roomcheck::RoomsAlike(room, c.other), c.alike) << c.what;
+        EXPECT_EQ(roomcheck::RoomsAlike(c.other, room), c.alike) << c.what;
+    }
+}

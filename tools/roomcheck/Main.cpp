@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -127,7 +128,10 @@ std::vector<std::optional<std::string>> RunInWorkers(size_t jobs, int workers, c
 std::string ProofText(const roomcheck::RoomProof& proof) {
     std::ostringstream out;
     out << "combinations " << proof.combinations << "\nseeded " << proof.seeded << "\nslowest "
-        << proof.slowest << "\n";
+        << proof.slowest << "\nmoves " << proof.moves << "\n";
+    for (const roomcheck::PlacedObject& o : proof.layout) {
+        out << "O " << o.type << " " << o.x << " " << o.y << " " << o.w << " " << o.h << "\n";
+    }
     for (const std::string& e : proof.errors) {
         out << "E " << e << "\n";
     }
@@ -151,6 +155,13 @@ roomcheck::RoomProof ReadProof(const std::string& text) {
             proof.seeded = value == "1";
         } else if (key == "slowest") {
             proof.slowest = std::stod(value);
+        } else if (key == "moves") {
+            proof.moves = std::stoi(value);
+        } else if (key == "O") {
+            roomcheck::PlacedObject o;
+            std::istringstream fields(value);
+            fields >> o.type >> o.x >> o.y >> o.w >> o.h;
+            proof.layout.push_back(o);
         } else if (key == "E") {
             proof.errors.push_back(value);
         } else if (key == "W") {
@@ -168,6 +179,51 @@ std::string OneLine(const std::string& name) {
         }
     }
     return out;
+}
+
+// Per area: the rooms, the moves their solutions take by difficulty, and how close the slowest
+// proven time comes to gold.
+void PrintQualityReport(const roomcheck::Catalogue& catalogue, const std::vector<size_t>& chosen,
+                        const std::vector<std::optional<roomcheck::RoomProof>>& proofs) {
+    static const char* const kDifficulties[] = {"", "first", "intro", "normal", "advanced", "trial"};
+    std::printf("quality, per area (moves: mean and range per difficulty; slowest proven time / gold):\n");
+    for (int area = 1; area <= RoomManager::NUM_AREAS; ++area) {
+        int rooms = 0;
+        int count[6] = {}, least[6] = {}, most[6] = {}, total[6] = {};
+        double lowRatio = 0, highRatio = 0;
+        for (size_t job = 0; job < chosen.size(); ++job) {
+            const roomc::SolutionRoom& solution = catalogue.solutions[chosen[job]];
+            if (solution.area != area || !proofs[job]) {
+                continue;
+            }
+            const roomcheck::RoomProof& proof = *proofs[job];
+            const int d = std::clamp(solution.difficulty, 1, 5);
+            least[d] = count[d] == 0 ? proof.moves : std::min(least[d], proof.moves);
+            most[d] = std::max(most[d], proof.moves);
+            total[d] += proof.moves;
+            ++count[d];
+            if (proof.slowest > 0 && solution.goldTime > 0) {
+                const double ratio = proof.slowest / solution.goldTime;
+                lowRatio = rooms == 0 ? ratio : std::min(lowRatio, ratio);
+                highRatio = std::max(highRatio, ratio);
+            }
+            ++rooms;
+        }
+        if (rooms == 0) {
+            continue;
+        }
+        std::string moves;
+        for (int d = 1; d <= 5; ++d) {
+            if (count[d] > 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, "  %s %d x %.1f (%d-%d)", kDifficulties[d], count[d],
+                              double(total[d]) / count[d], least[d], most[d]);
+                moves += text;
+            }
+        }
+        std::printf("  area %2d: %2d rooms;%s; slowest/gold %.2f-%.2f\n", area, rooms, moves.c_str(),
+                    lowRatio, highRatio);
+    }
 }
 
 // Each returns its exit status and leaves its last line, the summary, in summary.
@@ -190,16 +246,35 @@ int Prove(const roomcheck::Catalogue& catalogue, const std::string& only, bool s
             return ProofText(
                 roomcheck::ProveRoom(h, *catalogue.rooms.templates[room], catalogue.solutions[room]));
         });
+    std::vector<std::optional<roomcheck::RoomProof>> proofs(chosen.size());
+    for (size_t job = 0; job < chosen.size(); ++job) {
+        if (results[job]) {
+            proofs[job] = ReadProof(*results[job]);
+        }
+    }
+    // No two rooms of an area alike, mirrored included: the later one fails.
+    for (size_t a = 0; a < chosen.size(); ++a) {
+        for (size_t b = a + 1; b < chosen.size() && proofs[a]; ++b) {
+            const roomc::SolutionRoom& first = catalogue.solutions[chosen[a]];
+            const roomc::SolutionRoom& second = catalogue.solutions[chosen[b]];
+            if (proofs[b] && first.area == second.area &&
+                roomcheck::RoomsAlike(proofs[a]->layout, proofs[b]->layout)) {
+                proofs[b]->errors.push_back(
+                    "alike to \"" + OneLine(first.name) +
+                    "\": the same objects within 16 units, as they stand or mirrored");
+            }
+        }
+    }
     size_t proven = 0;
     for (size_t job = 0; job < chosen.size(); ++job) {
         const roomc::SolutionRoom& solution = catalogue.solutions[chosen[job]];
         const std::string name = OneLine(solution.name);
-        if (!results[job]) {
+        if (!proofs[job]) {
             std::printf("FAIL \"%s\" (area %d): not checked: its checker process died\n", name.c_str(),
                         solution.area);
             continue;
         }
-        const roomcheck::RoomProof proof = ReadProof(*results[job]);
+        const roomcheck::RoomProof& proof = *proofs[job];
         const bool ok = proof.errors.empty();
         proven += ok ? 1 : 0;
         std::printf("%s \"%s\" (area %d): %d %s %s, slowest %.2f s (gold %g, silver %g)\n",
@@ -217,6 +292,7 @@ int Prove(const roomcheck::Catalogue& catalogue, const std::string& only, bool s
             std::printf("    suggested: silver %g  gold %g\n", times.silver, times.gold);
         }
     }
+    PrintQualityReport(catalogue, chosen, proofs);
     summary = "rooms proven: " + std::to_string(proven) + " of " + std::to_string(chosen.size());
     return proven == chosen.size() ? 0 : 1;
 }

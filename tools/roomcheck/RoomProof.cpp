@@ -83,6 +83,16 @@ public:
         return replay->Play(steps);
     }
 
+    std::vector<PlacedObject> Layout(const Combination& combination) {
+        ForcedDraws forced(combination.script.value_or(std::vector<int>{}));
+        plat::Random random;
+        random.Seed(combination.seed);
+        GeneratorRoomDraws seeded(&random);
+        RoomDraws::Scope scope(combination.script ? static_cast<RoomDraws&>(forced) : seeded);
+        const Replay replay(h_, template_, solution_, EntranceWays(solution_).front());
+        return replay.Layout();
+    }
+
     // Every combination of the room's random content, or seeds when there are too many.
     std::vector<Combination> Combinations(const ProofOptions& options, bool& seeded) {
         std::vector<Combination> combinations;
@@ -152,6 +162,38 @@ std::string MedalTimesOutOfLine(double slowest, const MedalTimes& times) {
     return out;
 }
 
+bool RoomsAlike(const std::vector<PlacedObject>& a, const std::vector<PlacedObject>& b) {
+    constexpr double kNear = 16;
+    constexpr double kScreenWidth = 320;
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (const bool mirrored : {false, true}) {
+        std::vector<bool> taken(b.size(), false);
+        bool all = true;
+        for (const PlacedObject& o : a) {
+            bool found = false;
+            for (size_t i = 0; i < b.size() && !found; ++i) {
+                const double bx = mirrored ? kScreenWidth - b[i].x - b[i].w : b[i].x;
+                if (!taken[i] && b[i].type == o.type && std::abs(bx - o.x) <= kNear &&
+                    std::abs(b[i].y - o.y) <= kNear && std::abs(b[i].w - o.w) <= kNear &&
+                    std::abs(b[i].h - o.h) <= kNear) {
+                    taken[i] = true;
+                    found = true;
+                }
+            }
+            if (!found) {
+                all = false;
+                break;
+            }
+        }
+        if (all) {
+            return true;
+        }
+    }
+    return false;
+}
+
 MedalTimes SuggestMedalTimes(double slowest) {
     MedalTimes times;
     times.gold = InLine(slowest, MedalLine::kGoldLow, MedalLine::kGoldHigh);
@@ -178,6 +220,10 @@ RoomProof ProveRoom(GameHarness& h, RoomTemplate& roomTemplate, const roomc::Sol
 
     Prover prover(h, roomTemplate, solution);
     const std::vector<Combination> combinations = prover.Combinations(options, proof.seeded);
+    proof.layout = prover.Layout(combinations.front());
+    for (const roomc::SolveStep& step : solution.solutions.front()) {
+        proof.moves += IsMove(step) ? 1 : 0;
+    }
     const std::vector<double> ways = EntranceWays(solution);
     bool allSolved = true;
     for (size_t c = 0; c < combinations.size() && proof.errors.size() < kMaxErrorsPerRoom; ++c) {

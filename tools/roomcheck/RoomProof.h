@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/roomc/RoomSolutions.h"
+#include "tools/roomcheck/RoomReplay.h"
 
 class GameHarness;
 class RoomTemplate;
@@ -42,7 +43,13 @@ struct RoomProof {
     double slowest = 0;    // seconds, over every play that solved the room
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    int moves = 0;                     // drags and taps of the (first) solution
+    std::vector<PlacedObject> layout;  // the first combination's objects, for the quality report
 };
+
+// Whether two rooms are alike: the same kinds of objects, each within 16 units of its match, as they
+// stand or with one of them mirrored.
+bool RoomsAlike(const std::vector<PlacedObject>& a, const std::vector<PlacedObject>& b);
 
 RoomProof ProveRoom(GameHarness& h, RoomTemplate& roomTemplate, const roomc::SolutionRoom& solution,
                     const ProofOptions& options = {});

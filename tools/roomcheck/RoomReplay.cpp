@@ -137,6 +137,16 @@ Replay::~Replay() {
     ScrollingManager::Instance->_m_dAutoScrollRate = 0;
 }
 
+std::vector<PlacedObject> Replay::Layout() const {
+    std::vector<PlacedObject> layout;
+    for (const LevelObject* object : room_->GetLevelObjects()) {
+        const Rect r = object->GetVisualBoundingRect();
+        layout.push_back({object->_m_nType, r.v2dUpperLeft.x, r.v2dUpperLeft.y - kRoomBottom, r.GetWidth(),
+                          r.GetHeight()});
+    }
+    return layout;
+}
+
 Outcome Replay::Play(const std::vector<roomc::SolveStep>& steps, const std::string& shots) {
     Outcome outcome;
     if (!exit_.Get()) {

@@ -33,6 +33,13 @@ struct Catalogue {
 };
 Catalogue ReadCatalogue(const std::string& roomsPath, const std::string& solutionsPath);
 
+// An object of a loaded room as the quality report compares rooms: its kind and its room-local
+// visual rectangle.
+struct PlacedObject {
+    int type = 0;
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
 // What one play of a room came to.
 struct Outcome {
     bool solved = false;
@@ -56,6 +63,8 @@ public:
     // The steps (none: no input at all), until the hero takes the exit ladder, dies or has spent three
     // times the silver time. With shots set, pictures of the start and the end go to shots-MOMENT.png.
     Outcome Play(const std::vector<roomc::SolveStep>& steps, const std::string& shots = "");
+    // The room's objects as loaded, before any play.
+    std::vector<PlacedObject> Layout() const;
 
 private:
     void Shot(const std::string& prefix, const char* moment);
