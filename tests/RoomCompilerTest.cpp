@@ -12,6 +12,9 @@
 #include "tools/roomc/RoomCompiler.h"
 #include "tests/RoomsFileFields.h"
 
+#ifndef GAME_TEST_DATA_DIR
+#define GAME_TEST_DATA_DIR ""
+#endif
 #ifndef GAME_TEST_ROOMC
 #define GAME_TEST_ROOMC ""
 #endif
@@ -330,6 +333,39 @@ end
     compiler.AddSource("b.rooms", bedroom);
     EXPECT_TRUE(compiler.Check()) << ::testing::PrintToString(Errors(compiler));
     EXPECT_FALSE(compiler.GetDiagnostics().empty());
+}
+
+// A test's few rooms only warn of what a whole climb lacks; the game's own rooms must be a whole climb.
+TEST(RoomCompiler, AClimbShortOfRoomsOnlyWarnsUnlessTheRoomsMustBeComplete) {
+    std::ifstream in(std::string(GAME_TEST_DATA_DIR) + "/climb.rooms");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    const auto messages = [](const roomc::RoomCompiler& compiler, bool errors) {
+        std::string all;
+        for (const roomc::Diagnostic& d : compiler.GetDiagnostics()) {
+            if (d.error == errors) {
+                all += d.message + "\n";
+            }
+        }
+        return all;
+    };
+    roomc::RoomCompiler partial;
+    partial.AddSource("climb.rooms", text.str());
+    EXPECT_TRUE(partial.Check()) << messages(partial, true);
+    EXPECT_NE(messages(partial, false).find("areas without rooms: 4 5"), std::string::npos);
+
+    roomc::RoomCompiler complete;
+    complete.RequireCompleteClimb(12);
+    complete.AddSource("climb.rooms", text.str());
+    EXPECT_FALSE(complete.Check());
+    const std::string errors = messages(complete, true);
+    for (const char* expected :
+         {"areas without rooms: 4 5", "areas without a trial:", "area 2 has 3 rooms, fewer than the 12",
+          "area 3, rare: 0 first or intro rooms",
+          "area 2, common: 1 first or intro rooms and 1 with the normal ones"}) {
+        EXPECT_NE(errors.find(expected), std::string::npos) << expected << " in\n" << errors;
+    }
 }
 
 TEST(RoomCompilerTool, BuildsTheGamesRoomsFileAndRefusesBrokenSources) {

@@ -3,9 +3,11 @@
 //   roomc --out Rooms/rooms.dat SOURCE...
 //   roomc --single NAME --out Rooms/test.room SOURCE...
 //   roomc --out Rooms/rooms.dat --solutions rooms.solutions SOURCE...   (also the rooms' solutions)
+//   roomc --complete 12 ...   (the game's own rooms: a whole climb of at least 12 rooms an area)
 
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,7 +18,9 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: roomc [--single NAME] [--solutions FILE] --out FILE SOURCE...\n");
+    std::fprintf(
+        stderr,
+        "usage: roomc [--single NAME] [--solutions FILE] [--complete ROOMS_PER_AREA] --out FILE SOURCE...\n");
     return 2;
 }
 
@@ -51,10 +55,18 @@ int main(int argc, char** argv) {
     std::string single;
     std::string solutions;
     std::vector<std::string> sources;
+    int minimumRooms = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--out" || arg == "--single" || arg == "--solutions") && i + 1 < argc) {
             (arg == "--out" ? out : arg == "--single" ? single : solutions) = argv[++i];
+        } else if (arg == "--complete" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 1 || n > 1000) {
+                return Usage();
+            }
+            minimumRooms = static_cast<int>(n);
         } else if (arg.rfind("--", 0) == 0) {
             return Usage();
         } else {
@@ -66,6 +78,7 @@ int main(int argc, char** argv) {
     }
 
     roomc::RoomCompiler compiler;
+    compiler.RequireCompleteClimb(minimumRooms);
     for (const std::string& source : sources) {
         std::ifstream in(source, std::ios::binary);
         if (!in) {

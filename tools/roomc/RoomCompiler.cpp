@@ -46,6 +46,12 @@ constexpr int kDirectionLeft = 4;
 constexpr int kSecret = 5;
 constexpr int kCommon = 1;
 constexpr int kFirst = 1;
+constexpr int kIntro = 2;
+constexpr int kNormal = 3;
+// An area's early draws (a new player's and the first of later games) can take three rooms of one
+// frequency, and one more must be left for the normal draws, which never empty a pool.
+constexpr int kEarlyPoolMinimum = 3;
+constexpr int kEarlyAndNormalPoolMinimum = 4;
 
 std::string Num(double value) {
     char buffer[64];
@@ -551,6 +557,9 @@ bool RoomCompiler::Check() {
     const Room* bedroom = nullptr;
     std::map<int, int> roomsPerArea;
     std::set<int> commonFirst;
+    // Per area and frequency: the rooms the early draws can take (first, intro), and with the normal.
+    std::map<std::pair<int, int>, int> earlyPool;
+    std::map<std::pair<int, int>, int> earlyAndNormalPool;
     for (const Room& room : m_vRooms) {
         CheckRoom(room);
         if (const auto found = names.find(room.name); found != names.end()) {
@@ -579,12 +588,15 @@ bool RoomCompiler::Check() {
             if (room.frequency == kCommon && room.difficulty == kFirst) {
                 commonFirst.insert(room.area);
             }
+            if (room.difficulty <= kIntro) {
+                ++earlyPool[{room.area, room.frequency}];
+            }
+            if (room.difficulty <= kNormal) {
+                ++earlyAndNormalPool[{room.area, room.frequency}];
+            }
         }
     }
     CheckCorridors();
-    if (!bedroom) {
-        Warning("", 0, "there is no bedroom (area 1)");
-    }
     std::string noRooms;
     std::string noTrial;
     std::string noCommonFirst;
@@ -599,15 +611,47 @@ bool RoomCompiler::Check() {
             noTrial += (noTrial.empty() ? "" : " ") + a;
         }
     }
+    const bool complete = m_nMinimumRoomsPerArea > 0;
+    const auto report = [this, complete](const std::string& message) {
+        complete ? Error("", 0, message) : Warning("", 0, message);
+    };
+    if (!bedroom) {
+        report("there is no bedroom (area 1)");
+    }
     if (!noRooms.empty()) {
-        Warning("", 0, "areas without rooms: " + noRooms);
+        report("areas without rooms: " + noRooms);
     }
     if (!noCommonFirst.empty()) {
-        Warning("", 0,
-                "areas without a common first room, which a new player's first draw needs: " + noCommonFirst);
+        report("areas without a common first room, which a new player's first draw needs: " + noCommonFirst);
     }
     if (!noTrial.empty()) {
-        Warning("", 0, "areas without a trial: " + noTrial);
+        report("areas without a trial: " + noTrial);
+    }
+    if (complete) {
+        static const char* const kFrequencies[] = {"", "common", "uncommon", "rare"};
+        for (int area = kFirstArea + 1; area <= kLastArea; ++area) {
+            if (!roomsPerArea.count(area)) {
+                continue;
+            }
+            if (roomsPerArea[area] < m_nMinimumRoomsPerArea) {
+                Error("", 0,
+                      "area " + std::to_string(area) + " has " + std::to_string(roomsPerArea[area]) +
+                          " rooms, fewer than the " + std::to_string(m_nMinimumRoomsPerArea) +
+                          " a climb needs");
+            }
+            for (int frequency = 1; frequency <= 3; ++frequency) {
+                const int early = earlyPool[{area, frequency}];
+                const int withNormal = earlyAndNormalPool[{area, frequency}];
+                if (early < kEarlyPoolMinimum || withNormal < kEarlyAndNormalPoolMinimum) {
+                    Error("", 0,
+                          "area " + std::to_string(area) + ", " + kFrequencies[frequency] + ": " +
+                              std::to_string(early) + " first or intro rooms and " +
+                              std::to_string(withNormal) + " with the normal ones; the draws need at least " +
+                              std::to_string(kEarlyPoolMinimum) + " and " +
+                              std::to_string(kEarlyAndNormalPoolMinimum));
+                }
+            }
+        }
     }
     return !HasErrors();
 }

@@ -103,6 +103,10 @@ public:
     void AddSource(const std::string& fileName, std::string_view text);
     // Applies the room rules to everything added. False when there is an error.
     bool Check();
+    // The rooms of the game itself, not a test's: then a missing bedroom, area, trial or common first
+    // room, an area with fewer rooms than that, or a frequency short of the draws' pools (at least 3
+    // first or intro rooms, 4 with the normal ones) are errors, not warnings.
+    void RequireCompleteClimb(int minimumRoomsPerArea) { m_nMinimumRoomsPerArea = minimumRoomsPerArea; }
     // The rooms file: bedroom, then areas 2 to 16, each with its trial first and then its rooms by
     // frequency, difficulty and name.
     std::string EmitRoomsFile() const;
@@ -128,6 +132,7 @@ private:
 
     std::vector<Room> m_vRooms;
     std::vector<Diagnostic> m_vDiagnostics;
+    int m_nMinimumRoomsPerArea = 0;  // 0: the climb may be incomplete (warnings)
 };
 
 // The fields of a room's three lines as the rooms file holds them (before framing).
