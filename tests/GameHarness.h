@@ -52,7 +52,8 @@ public:
         if (options.startUp) {
             game_->StartUp();
             if (!options.areaIntros) {
-                InterfaceManager::Instance->GetSpecificSubHandlerAs<InGameInterfaceHandler>(InterfaceManager::IN_GAME)
+                InterfaceManager::Instance
+                    ->GetSpecificSubHandlerAs<InGameInterfaceHandler>(InterfaceManager::IN_GAME)
                     ->m_bAreaIntrosEnabled = false;
             }
         }

@@ -72,7 +72,7 @@ protected:
     Button& AddCountingButton(int id, const Rect& rect, bool framed = false) {
         return *InGameScreen().AddControl(
             Id(id), std::make_unique<Button>(rect, framed, nullptr, SpriteManager::INTERFACE_1,
-                                         [this, id] { taps.push_back(id); }));
+                                             [this, id] { taps.push_back(id); }));
     }
     void TouchAndRelease(const Vec2D& start, const Vec2D& end, int framesHeld = 1) {
         h.Touch(TouchPhase::BEGAN, start.x, start.y);
@@ -248,10 +248,10 @@ TEST_F(InterfaceRouting, AHoldLastsWhileTheFingerStaysOnTheHoldButtonWithOneBegi
     int begins = 0;
     int ends = 0;
     // x 280 to 320, y 0 to 40, where the in-game fast-forward sits.
-    HoldButton& hold =
-        *InGameScreen().AddControl(Id(1), std::make_unique<HoldButton>(
-                                          Rect::New(0, 40, 280, 320), false, nullptr,
-                                          SpriteManager::INTERFACE_1, [&] { ++begins; }, [&] { ++ends; }));
+    HoldButton& hold = *InGameScreen().AddControl(
+        Id(1), std::make_unique<HoldButton>(
+                   Rect::New(0, 40, 280, 320), false, nullptr, SpriteManager::INTERFACE_1, [&] { ++begins; },
+                   [&] { ++ends; }));
     AddCountingButton(2, Rect::New(200, 240, 100, 200));
     enum Ending { LIFTED, DISABLED, HIDDEN, CANCELLED, CANCELLED_WHILE_ANOTHER_IS_MODAL, SWITCHED_SCREEN };
     struct Case {
@@ -321,8 +321,8 @@ TEST_F(InterfaceRouting, AToggleButtonSwapsItsDrawablesAndReportsEveryNewState) 
     const Rect rect = Rect::New(0, 40, 240, 280);
     ToggleButton& toggle = *InGameScreen().AddControl(
         Id(1), std::make_unique<ToggleButton>(rect, false, Label("off", rect.v2dUpperLeft),
-                                          Label("on", rect.v2dUpperLeft), SpriteManager::INTERFACE_1,
-                                          [&](bool on) { reported.push_back(on); }));
+                                              Label("on", rect.v2dUpperLeft), SpriteManager::INTERFACE_1,
+                                              [&](bool on) { reported.push_back(on); }));
     const auto shown = [&] {
         return std::vector<bool>{toggle.GetRenderable()->GetVisible(),
                                  toggle.GetToggledOnRenderable()->GetVisible()};
@@ -411,7 +411,8 @@ TEST_F(InterfaceRouting, TheGameIsActiveOnlyOnTheInGameScreenWhileItIsNotPaused)
 TEST_F(InterfaceRouting, TheStateDumpListsTheVisibleControlsOfTheCurrentScreen) {
     InGameScreen().AddControl(
         Id(3), std::make_unique<Button>(Rect::New(100, 120, 40, 100), true, Label("OK", {40, 100})));
-    InGameScreen().AddControl(Id(1), std::make_unique<HoldButton>(Rect::New(0, 40, 280, 320), false, nullptr));
+    InGameScreen().AddControl(Id(1),
+                              std::make_unique<HoldButton>(Rect::New(0, 40, 280, 320), false, nullptr));
     InGameScreen()
         .AddControl(Id(2), std::make_unique<Button>(Rect::New(0, 40, 0, 40), false, nullptr))
         ->SetVisible(false);

@@ -254,7 +254,8 @@ void StartClimb(int startArea) {
     auto* menu = static_cast<MainMenuSubHandler*>(screens.GetSpecificSubHandler(InterfaceManager::MAIN_MENU));
     menu->GetStartAreaSelector().SetCurrentSelectionIndex(startArea - 1);
     // A scene starts active: no intro stops it.
-    screens.GetSpecificSubHandlerAs<InGameInterfaceHandler>(InterfaceManager::IN_GAME)->m_bAreaIntrosEnabled = false;
+    screens.GetSpecificSubHandlerAs<InGameInterfaceHandler>(InterfaceManager::IN_GAME)->m_bAreaIntrosEnabled =
+        false;
     GameStateManager::Instance->StartNewGame();
 }
 
