@@ -163,8 +163,7 @@ InGameInterfaceHandler::InGameInterfaceHandler() {
         AddControl(FAST_FORWARD_HOLD,
                    std::make_unique<HoldButton>(
                        IconTouchRect(kFastForwardIconX, top), false,
-                       Icon("Textures/Interface/FastForward.png", kFastForwardIconX, top), SM::INTERFACE_1,
-                       [this] { m_bFastForwardHeld = true; }, [this] { m_bFastForwardHeld = false; }));
+                       Icon("Textures/Interface/FastForward.png", kFastForwardIconX, top), SM::INTERFACE_1));
     struct Aid {
         int id;
         const char* image;
@@ -318,6 +317,10 @@ InGameInterfaceHandler::InGameInterfaceHandler() {
 }
 
 InGameInterfaceHandler::~InGameInterfaceHandler() = default;
+
+bool InGameInterfaceHandler::IsFastForward() const {
+    return m_bFastForwardHeld || (m_pFastForward && m_pFastForward->IsButtonDown());
+}
 
 double InGameInterfaceHandler::T_() const {
     return ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y;
@@ -906,6 +909,9 @@ void InGameInterfaceHandler::Update(double frameTime) {
     SubHandler::Update(frameTime);
     if (m_pPauseToggle->IsToggledOn() != m_bPauseToggleOn) {
         m_pPauseToggle->SetToggledOn(m_bPauseToggleOn, false);
+    }
+    if (GSM::Instance) {
+        m_bRoomTimerEnabled = GSM::Instance->GetRoomTimerEnabled();
     }
     UpdateRoomTime_();
     if (!m_bDeathFlashUp) {

@@ -79,7 +79,8 @@ public:
     void ShowBackToMenuConfirmPopup();
     void OnBackKey() override { ShowBackToMenuConfirmPopup(); }
     bool IsPaused() const { return m_bPauseToggleOn || m_bAreaIntroUp || m_bBackToMenuConfirmUp; }
-    bool IsFastForward() const { return m_bFastForwardHeld; }
+    // While the finger that began on the fast-forward button stays on it (or m_bFastForwardHeld).
+    bool IsFastForward() const;
     // Areas 1 to 16 stop the game for their intro until "OK"; every area refreshes the medal target.
     void PopupAreaIntro(int area);
     bool IsAreaIntroUp() const { return m_bAreaIntroUp; }
@@ -148,7 +149,7 @@ public:
     bool m_bAreaIntroUp = false;
     bool m_bBackToMenuConfirmUp = false;
     bool m_bDeathFlashUp = false;
-    bool m_bFastForwardHeld = false;
+    bool m_bFastForwardHeld = false;  // held without a finger, as scripts and tests do
     bool m_bRoomTimerEnabled = false;
     // Off for worlds that must start active mid-climb (developer scenes, scripted runs): an area
     // change then only refreshes the medal target.
