@@ -49,8 +49,9 @@ IG& Screen() {
     return *IM::Instance->GetSpecificSubHandlerAs<IG>(IM::IN_GAME);
 }
 
+// The device screen's top, within the full content area (-45 at most above the logical screen).
 double T() {
-    return ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y;
+    return std::max(ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y, -45.0);
 }
 
 nlohmann::json InGameDump() {

@@ -63,6 +63,8 @@ constexpr double kMedalTargetBelowT = 62;
 constexpr double kPointsCounterBelowT = 46;
 constexpr double kNewMedalCentreBelowT = 110;
 constexpr double kFramedButtonFontSize = 22;
+// Low enough that its frame clears the room name band's text.
+constexpr double kMainMenuLabelAboveB = 38;
 
 void Put(Renderable* drawable, int layer) {
     if (drawable && SpriteManager::Instance) {
@@ -289,9 +291,10 @@ InGameInterfaceHandler::InGameInterfaceHandler() {
     m_pBackCancel =
         AddControl(BACK_CANCEL, FramedTextButton("Cancel", kFramedButtonFontSize, {200, 281}, SM::INTERFACE_1,
                                                  [this] { OnTapBackCancel_(); }));
-    m_pMainMenu = AddControl(MAIN_MENU_BUTTON,
-                             FramedTextButton("Main Menu", kFramedButtonFontSize, {16, bottom - 44},
-                                              SM::INTERFACE_1, [this] { ShowBackToMenuConfirmPopup(); }));
+    m_pMainMenu =
+        AddControl(MAIN_MENU_BUTTON,
+                   FramedTextButton("Main Menu", kFramedButtonFontSize, {16, bottom - kMainMenuLabelAboveB},
+                                    SM::INTERFACE_1, [this] { ShowBackToMenuConfirmPopup(); }));
     if (DisplayBox* frame = m_pMainMenu->GetDisplayBox()) {
         frame->SetBackgroundAlpha(0.65);
     }
@@ -322,12 +325,17 @@ bool InGameInterfaceHandler::IsFastForward() const {
     return m_bFastForwardHeld || (m_pFastForward && m_pFastForward->IsButtonDown());
 }
 
+// The device screen's top and bottom, kept inside the full content area: nothing of the game is
+// drawn beyond it on a screen taller than a phone's.
 double InGameInterfaceHandler::T_() const {
-    return ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y;
+    return std::max(ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y,
+                    -ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
 }
 
 double InGameInterfaceHandler::B_() const {
-    return ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y;
+    return std::min(
+        ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y,
+        ScreenMetrics::BaseContentResolution.y + ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
 }
 
 bool InGameInterfaceHandler::InTrial_() const {
@@ -384,10 +392,12 @@ void InGameInterfaceHandler::ApplyVisibility_() {
     for (size_t i = 0; i < m_vEarnedMedals.size(); ++i) {
         Show(m_vEarnedMedals[i].get(), name && m_nEarnedMedalShown == int(i) + 1);
     }
+    // The zoom waits behind the confirmation, which it would cover.
+    const bool zoom = on && m_bNewMedalShowing && !m_bBackToMenuConfirmUp;
     for (size_t i = 0; i < m_vNewMedals.size(); ++i) {
-        Show(m_vNewMedals[i].get(), on && m_bNewMedalShowing && m_nNewMedal == int(i) + 1);
+        Show(m_vNewMedals[i].get(), zoom && m_nNewMedal == int(i) + 1);
     }
-    Show(m_pNewMedalPointsText.get(), on && m_bNewMedalShowing);
+    Show(m_pNewMedalPointsText.get(), zoom);
 
     const bool intro = on && m_bAreaIntroUp;
     m_pAreaIntroBox->SetVisible(intro);
@@ -510,9 +520,6 @@ void InGameInterfaceHandler::ShowBackToMenuConfirmPopup() {
     }
     m_bFastForwardHeld = false;
     ApplyVisibility_();
-    if (m_pBackToMenuBox) {
-        m_pBackToMenuBox->BringToFront();
-    }
 }
 
 void InGameInterfaceHandler::HideBackToMenuConfirmPopup_() {
