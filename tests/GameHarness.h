@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
+#include "Code/Managers/InterfaceManager.h"
 #include "Code/Platform/Platform.h"
 #include "Main.h"
 
@@ -27,6 +29,8 @@ public:
         std::string platformName = "Android";
         bool startUp = true;
         std::string resourcesDir = GAME_TEST_RESOURCES;
+        // Most tests climb through areas without stopping at each intro.
+        bool areaIntros = false;
     };
 
     GameHarness() : GameHarness(Options{}) {}
@@ -47,6 +51,11 @@ public:
         game_ = std::make_unique<Main>(*platform_, Main::Options{options.seed});
         if (options.startUp) {
             game_->StartUp();
+            if (!options.areaIntros) {
+                InterfaceManager::Instance
+                    ->GetSpecificSubHandlerAs<InGameInterfaceHandler>(InterfaceManager::IN_GAME)
+                    ->m_bAreaIntrosEnabled = false;
+            }
         }
     }
 

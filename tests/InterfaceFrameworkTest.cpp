@@ -36,6 +36,17 @@ SubHandler& InGameScreen() {
     return *IM::Instance->GetSpecificSubHandler(IM::IN_GAME);
 }
 
+// The in-game screen hosts the controls under test after its own, which SetUp hides.
+constexpr int Id(int n) {
+    return InGameInterfaceHandler::MAIN_MENU_BUTTON + n;
+}
+
+void HideTheScreensOwnControls() {
+    for (int id = 1; id <= InGameInterfaceHandler::MAIN_MENU_BUTTON; ++id) {
+        InGameScreen().GetControl(id)->SetVisible(false);
+    }
+}
+
 std::unique_ptr<Renderable> Label(const std::string& text, const Vec2D& pos) {
     return RectText::New(text, RectText::OMG_WRITE_LIKE_TOLVANE, 16, pos);
 }
@@ -54,13 +65,14 @@ protected:
     void SetUp() override {
         WorldBuilder::EnterGame();
         WorldBuilder::HoldCameraStill();
+        HideTheScreensOwnControls();
     }
 
     // A button on the in-game screen that counts its taps.
     Button& AddCountingButton(int id, const Rect& rect, bool framed = false) {
         return *InGameScreen().AddControl(
-            id, std::make_unique<Button>(rect, framed, nullptr, SpriteManager::INTERFACE_1,
-                                         [this, id] { taps.push_back(id); }));
+            Id(id), std::make_unique<Button>(rect, framed, nullptr, SpriteManager::INTERFACE_1,
+                                             [this, id] { taps.push_back(id); }));
     }
     void TouchAndRelease(const Vec2D& start, const Vec2D& end, int framesHeld = 1) {
         h.Touch(TouchPhase::BEGAN, start.x, start.y);
@@ -139,8 +151,8 @@ TEST_F(InterfaceRouting, AControlTakesItsTouchesAndTapsFromTheWorldUnderItOnlyWh
         const int id = int(i) + 1;
         Button* control =
             c.kind == BUTTON
-                ? InGameScreen().AddControl(id, std::make_unique<Button>(over, false, nullptr))
-                : InGameScreen().AddControl(id, std::make_unique<HoldButton>(over, false, nullptr));
+                ? InGameScreen().AddControl(Id(id), std::make_unique<Button>(over, false, nullptr))
+                : InGameScreen().AddControl(Id(id), std::make_unique<HoldButton>(over, false, nullptr));
         control->SetVisible(c.visible);
         control->SetEnabled(c.enabled);
         const double floorX = floor.GetPos().x;
@@ -188,7 +200,7 @@ TEST_F(InterfaceRouting, AFramedButtonTakesTapsNineUnitsAroundItsRectangleAndEdg
     // 100 by 20 each; the framed one takes taps on 118 by 38.
     AddCountingButton(1, Rect::New(100, 120, 100, 200), true);
     AddCountingButton(2, Rect::New(300, 320, 100, 200), false);
-    EXPECT_EQ(InGameScreen().GetControl(1)->GetInteractionBoundingRect(), Rect::New(91, 129, 91, 209));
+    EXPECT_EQ(InGameScreen().GetControl(Id(1))->GetInteractionBoundingRect(), Rect::New(91, 129, 91, 209));
     struct Case {
         Vec2D point;
         std::vector<int> taps;
@@ -213,7 +225,7 @@ TEST_F(InterfaceRouting, AModalControlAloneGetsInputAndUpdatesUntilTheSetIsClear
     const Color before = pulsing.GetDisplayBox()->GetBorderColor();
     EXPECT_NE(before, Color::white);
 
-    InGameScreen().SetModalControls(2);
+    InGameScreen().SetModalControls(Id(2));
     TapAt({150, 120});
     h.Step(8);
     EXPECT_TRUE(taps.empty());
@@ -236,10 +248,10 @@ TEST_F(InterfaceRouting, AHoldLastsWhileTheFingerStaysOnTheHoldButtonWithOneBegi
     int begins = 0;
     int ends = 0;
     // x 280 to 320, y 0 to 40, where the in-game fast-forward sits.
-    HoldButton& hold =
-        *InGameScreen().AddControl(1, std::make_unique<HoldButton>(
-                                          Rect::New(0, 40, 280, 320), false, nullptr,
-                                          SpriteManager::INTERFACE_1, [&] { ++begins; }, [&] { ++ends; }));
+    HoldButton& hold = *InGameScreen().AddControl(
+        Id(1), std::make_unique<HoldButton>(
+                   Rect::New(0, 40, 280, 320), false, nullptr, SpriteManager::INTERFACE_1, [&] { ++begins; },
+                   [&] { ++ends; }));
     AddCountingButton(2, Rect::New(200, 240, 100, 200));
     enum Ending { LIFTED, DISABLED, HIDDEN, CANCELLED, CANCELLED_WHILE_ANOTHER_IS_MODAL, SWITCHED_SCREEN };
     struct Case {
@@ -281,7 +293,7 @@ TEST_F(InterfaceRouting, AHoldLastsWhileTheFingerStaysOnTheHoldButtonWithOneBegi
                 OMM::Instance->ClearTouchVariables();
                 break;
             case CANCELLED_WHILE_ANOTHER_IS_MODAL:
-                InGameScreen().SetModalControls(2);
+                InGameScreen().SetModalControls(Id(2));
                 OMM::Instance->ClearTouchVariables();
                 InGameScreen().CancelModalControl();
                 break;
@@ -308,9 +320,9 @@ TEST_F(InterfaceRouting, AToggleButtonSwapsItsDrawablesAndReportsEveryNewState) 
     std::vector<bool> reported;
     const Rect rect = Rect::New(0, 40, 240, 280);
     ToggleButton& toggle = *InGameScreen().AddControl(
-        1, std::make_unique<ToggleButton>(rect, false, Label("off", rect.v2dUpperLeft),
-                                          Label("on", rect.v2dUpperLeft), SpriteManager::INTERFACE_1,
-                                          [&](bool on) { reported.push_back(on); }));
+        Id(1), std::make_unique<ToggleButton>(rect, false, Label("off", rect.v2dUpperLeft),
+                                              Label("on", rect.v2dUpperLeft), SpriteManager::INTERFACE_1,
+                                              [&](bool on) { reported.push_back(on); }));
     const auto shown = [&] {
         return std::vector<bool>{toggle.GetRenderable()->GetVisible(),
                                  toggle.GetToggledOnRenderable()->GetVisible()};
@@ -398,18 +410,19 @@ TEST_F(InterfaceRouting, TheGameIsActiveOnlyOnTheInGameScreenWhileItIsNotPaused)
 
 TEST_F(InterfaceRouting, TheStateDumpListsTheVisibleControlsOfTheCurrentScreen) {
     InGameScreen().AddControl(
-        3, std::make_unique<Button>(Rect::New(100, 120, 40, 100), true, Label("OK", {40, 100})));
-    InGameScreen().AddControl(1, std::make_unique<HoldButton>(Rect::New(0, 40, 280, 320), false, nullptr));
+        Id(3), std::make_unique<Button>(Rect::New(100, 120, 40, 100), true, Label("OK", {40, 100})));
+    InGameScreen().AddControl(Id(1),
+                              std::make_unique<HoldButton>(Rect::New(0, 40, 280, 320), false, nullptr));
     InGameScreen()
-        .AddControl(2, std::make_unique<Button>(Rect::New(0, 40, 0, 40), false, nullptr))
+        .AddControl(Id(2), std::make_unique<Button>(Rect::New(0, 40, 0, 40), false, nullptr))
         ->SetVisible(false);
-    InGameScreen().GetControl(3)->SetEnabled(false);
+    InGameScreen().GetControl(Id(3))->SetEnabled(false);
     const nlohmann::json dumped = DumpGameState()["interface"];
     EXPECT_EQ(dumped["sidebars"], true);
     EXPECT_EQ(dumped["controls"], nlohmann::json::parse(R"([
-        {"id": 1, "kind": "hold_button", "rect": {"left": 280, "top": 0, "right": 320, "bottom": 40},
+        {"id": 10, "kind": "hold_button", "rect": {"left": 280, "top": 0, "right": 320, "bottom": 40},
          "enabled": true},
-        {"id": 3, "kind": "button", "label": "OK", "rect": {"left": 31, "top": 91, "right": 109, "bottom": 129},
+        {"id": 12, "kind": "button", "label": "OK", "rect": {"left": 31, "top": 91, "right": 109, "bottom": 129},
          "enabled": false}
     ])"));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Code/App/WorldBuilder.h"
+#include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelObjects/Characters/RollerBall.h"
@@ -325,6 +326,9 @@ void StartClimb(int startArea) {
     InterfaceManager& screens = *InterfaceManager::Instance;
     auto* menu = static_cast<MainMenuSubHandler*>(screens.GetSpecificSubHandler(InterfaceManager::MAIN_MENU));
     menu->GetStartAreaSelector().SetCurrentSelectionIndex(startArea - 1);
+    // A scene starts active: no intro stops it.
+    screens.GetSpecificSubHandlerAs<InGameInterfaceHandler>(InterfaceManager::IN_GAME)->m_bAreaIntrosEnabled =
+        false;
     GameStateManager::Instance->StartNewGame();
 }
 
