@@ -829,7 +829,9 @@ void InGameInterfaceHandler::ShowNewMedalAndPoints(int medal, long long points) 
     m_nNewMedal = std::clamp(medal, 0, 3);
     m_bNewMedalShowing = true;
     m_dNewMedalTimer = 0;
-    m_pNewMedalPointsText->SetText("+" + std::to_string(points));
+    std::string gain = "+";  // appended, not "+" + ...: g++ 12 at -O2 warns falsely of an overlap
+    gain += std::to_string(points);
+    m_pNewMedalPointsText->SetText(gain);
     m_pNewMedalPointsText->SetColor(medal == GSM::GOLD     ? kGoldColor
                                     : medal == GSM::SILVER ? kSilverColor
                                                            : kBronzeColor);
