@@ -1,9 +1,10 @@
-// The menus' controls through the real input path: the modal confirmation box with its layout and its
-// answers, and the icon carousel with its shrinking, cut-off neighbours, dragging, tapping and
-// snapping.
+// The menus' pieces through the real input path: the modal confirmation box with its layout and its
+// answers; the icon carousel with its shrinking, cut-off neighbours, dragging, tapping and snapping;
+// the shared backdrop's dimming, the fade into a game with its load screen, and the tip rule.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@
 #include "Code/Interface/Controls/ConfirmBox.h"
 #include "Code/Interface/Controls/SelectionSlider.h"
 #include "Code/Interface/InterfaceArt.h"
+#include "Code/Interface/LoadTipsData.h"
+#include "Code/Interface/SubHandlers/MenuSubHandler.h"
 #include "Code/Interface/SubHandlers/SubHandler.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/SpriteManager.h"
@@ -338,3 +341,223 @@ TEST_F(Slider, HidingDuringASnapLandsItAndShowingPutsTheSelectionInTheMiddle) {
 }
 
 }  // namespace
+
+// ---- menu backdrop, fade to the game and load screen ---------------------------------------------------
+
+class MenuFade : public MenuControls {
+protected:
+    MenuSubHandler& MainMenu() {
+        return *IM::Instance->GetSpecificSubHandlerAs<MenuSubHandler>(IM::MAIN_MENU);
+    }
+    // Steps until the callback or the limit; the update on which the callback ran, or 0.
+    int StepsToCallback(int limit) {
+        for (int update = 1; update <= limit; ++update) {
+            h.Step(1);
+            if (calledAt_ == 0 && calls > 0) {
+                calledAt_ = update;
+            }
+        }
+        return calledAt_;
+    }
+    MenuSubHandler::FadeCallback Counting() {
+        return [this] { ++calls; };
+    }
+
+    int calls = 0;
+    int calledAt_ = 0;
+};
+
+TEST_F(MenuFade, TheFadeRunsItsSixStatesOnTimeAndCallsBackOnce) {
+    using MS = MenuSubHandler;
+    RectText* message = MS::GetLoadMessageText();
+    RectText* tip = MS::GetLoadTipText();
+    RectSprite* darken = MS::GetStartGameDarkenFilter();
+    ASSERT_TRUE(message && tip && darken);
+
+    MainMenu().FadeToGame(true, Counting());
+    // The update on which each state is left; dt 1/64, so the 0.7 s, 0.15 s, 2 s, 2 s and 1 s
+    // leave after 45, 10, 128, 129 and 65 updates.
+    const std::vector<std::pair<int, MS::MenuFadeState>> expected = {
+        {45, MS::FULL_BLACK},         {55, MS::FADING_IN_LOAD_TEXT},
+        {183, MS::SHOWING_LOAD_TEXT}, {312, MS::FADING_OUT_LOAD_TEXT},
+        {377, MS::IN_MENU},
+    };
+    std::vector<std::pair<int, MS::MenuFadeState>> seen;
+    std::vector<std::string> ellipses;
+    MS::MenuFadeState state = MainMenu().GetFadeState();
+    EXPECT_EQ(state, MS::FADING_TO_BLACK);
+    for (int update = 1; update <= 400; ++update) {
+        h.Step(1);
+        if (MainMenu().GetFadeState() != state) {
+            state = MainMenu().GetFadeState();
+            seen.emplace_back(update, state);
+        }
+        if (update == 10) {
+            EXPECT_DOUBLE_EQ(darken->GetAlpha(), 10.0 / 64 / 0.7);
+            EXPECT_FALSE(message->GetVisible());
+        }
+        if (update >= 55 && update <= 135 && (update - 55) % 20 == 0) {
+            ellipses.push_back(message->GetText());
+        }
+        if (update == 183) {
+            EXPECT_DOUBLE_EQ(message->GetAlpha(), 1);
+            EXPECT_DOUBLE_EQ(tip->GetAlpha(), 1);
+        }
+        if (update == 340) {
+            EXPECT_DOUBLE_EQ(message->GetAlpha(), 1 - 28.0 / 64);
+            EXPECT_DOUBLE_EQ(tip->GetAlpha(), message->GetAlpha());
+        }
+        if (update == 376) {
+            EXPECT_EQ(calls, 0);
+        }
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(ellipses.size(), 5u);
+    const std::string base = ellipses[0];
+    EXPECT_EQ(ellipses, (std::vector<std::string>{base, base + ".", base + "..", base + "...", base}));
+    EXPECT_NE(std::find(LoadTipsData::vLoadMessages.begin(), LoadTipsData::vLoadMessages.end(), base),
+              LoadTipsData::vLoadMessages.end());
+    // Both texts hidden, the overlay left black for the game's screen to take away.
+    EXPECT_FALSE(message->GetVisible());
+    EXPECT_FALSE(tip->GetVisible());
+    EXPECT_TRUE(darken->GetVisible());
+    EXPECT_DOUBLE_EQ(darken->GetAlpha(), 1);
+}
+
+TEST_F(MenuFade, WithoutTheLoadScreenItCallsBackAfterTheBlackAndKeepsAnEarlierCallback) {
+    MainMenu().FadeToGame(false, Counting());
+    h.Step(20);
+    // Restarted without a callback: the first one stays and runs once, 55 updates after the restart.
+    MainMenu().FadeToGame(false);
+    EXPECT_EQ(StepsToCallback(80), 55);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(MenuSubHandler::GetLoadMessageText()->GetVisible());
+    EXPECT_EQ(MainMenu().GetFadeState(), MenuSubHandler::IN_MENU);
+}
+
+TEST_F(MenuFade, LeavingTheScreenDuringAFadeEndsItWithoutItsCallback) {
+    MainMenu().FadeToGame(false, Counting());
+    h.Step(30);
+    IM::Instance->SetCurrentSubHandler(IM::MEDALS);
+    h.Step(5);
+    IM::Instance->SetCurrentSubHandler(IM::MAIN_MENU);
+    h.Step(100);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(MainMenu().GetFadeState(), MenuSubHandler::IN_MENU);
+    EXPECT_FALSE(MenuSubHandler::GetStartGameDarkenFilter()->GetVisible());
+}
+
+TEST_F(MenuFade, TheSubMenusDimTheSharedBackdropInAThirdOfASecond) {
+    RectSprite* filter = MenuSubHandler::GetSubMenuBackgroundFilter();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(MenuSubHandler::GetBackgroundTile(2, 4)->GetVisible());
+    EXPECT_DOUBLE_EQ(filter->GetAlpha(), 0);
+    struct Case {
+        IM::SubHandlerId screen;
+        double alphaAfter21, alphaAfter22;
+    };
+    const Case cases[] = {
+        {IM::STORE, 63.0 / 64, 1}, {IM::MAIN_MENU, 1.0 / 64, 0}, {IM::SETTINGS, 63.0 / 64, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        IM::Instance->SetCurrentSubHandler(c.screen);
+        h.Step(21);
+        EXPECT_NEAR(filter->GetAlpha(), c.alphaAfter21, 1e-12);
+        h.Step(1);
+        EXPECT_DOUBLE_EQ(filter->GetAlpha(), c.alphaAfter22);
+        EXPECT_TRUE(filter->GetVisible());
+    }
+    // The game's own screen hides the backdrop.
+    IM::Instance->SetCurrentSubHandler(IM::IN_GAME);
+    EXPECT_FALSE(MenuSubHandler::GetBackgroundTile(0, 0)->GetVisible());
+    EXPECT_FALSE(filter->GetVisible());
+}
+
+TEST(LoadTips, TheTipListFollowsProgressAndTheDrawsComeInOrder) {
+    using P = LoadTipsData::Progress;
+    const auto tipsOf = [](const auto& list) {
+        return std::vector<std::string_view>(list.begin(), list.end());
+    };
+    std::vector<std::string_view> finderAndTrials = tipsOf(LoadTipsData::vLoadTipsMedalFinder);
+    for (std::string_view t : LoadTipsData::vLoadTipsMedalFinderSecretUnlocked) {
+        finderAndTrials.push_back(t);
+    }
+    struct Case {
+        const char* what;
+        P progress;
+        std::vector<int> script;  // what the draws give, in order
+        std::vector<std::pair<int, int>> draws;
+        std::vector<std::string_view> list;
+    };
+    const P hoarder{600, 5, 2, true, true, 20, 300};
+    const Case cases[] = {
+        {"a hoarder, draw 1",
+         hoarder,
+         {1, 1},
+         {{1, 3}, {1, 1}},
+         tipsOf(LoadTipsData::vLoadTipsPointsHoarding)},
+        {"a hoarder, draw 2",
+         hoarder,
+         {2, 1},
+         {{1, 3}, {1, 1}},
+         tipsOf(LoadTipsData::vLoadTipsPointsHoarding)},
+        {"a hoarder, draw 3, finder on and a trial open",
+         hoarder,
+         {3, 11},
+         {{1, 3}, {1, 11}},
+         finderAndTrials},
+        {"finder on, no trial open",
+         {0, 4, 2, true, false, 20, 300},
+         {8},
+         {{1, 8}},
+         tipsOf(LoadTipsData::vLoadTipsMedalFinder)},
+        {"499 points draws no 1 to 3",
+         {499, 4, 2, false, false, 0, 0},
+         {10},
+         {{1, 10}},
+         tipsOf(LoadTipsData::vLoadTipsBeginning)},
+        {"two lives bought",
+         {600, 6, 2, false, false, 0, 0},
+         {1},
+         {{1, 10}},
+         tipsOf(LoadTipsData::vLoadTipsBeginning)},
+        {"a start area bought",
+         {600, 4, 3, false, false, 0, 0},
+         {1},
+         {{1, 10}},
+         tipsOf(LoadTipsData::vLoadTipsBeginning)},
+        {"11 areas, 120 rooms",
+         {0, 4, 2, false, false, 11, 120},
+         {1},
+         {{1, 10}},
+         tipsOf(LoadTipsData::vLoadTipsMiddle)},
+        {"11 areas, 121 rooms",
+         {0, 4, 2, false, false, 11, 121},
+         {5},
+         {{1, 5}},
+         tipsOf(LoadTipsData::vLoadTipsEnd)},
+        {"6 areas, 61 rooms",
+         {0, 4, 2, false, false, 6, 61},
+         {1},
+         {{1, 10}},
+         tipsOf(LoadTipsData::vLoadTipsMiddle)},
+        {"5 areas, 200 rooms",
+         {0, 4, 2, false, false, 5, 200},
+         {1},
+         {{1, 10}},
+         tipsOf(LoadTipsData::vLoadTipsBeginning)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<int, int>> draws;
+        size_t next = 0;
+        const std::string_view tip = LoadTipsData::GetTipForGameExperience(c.progress, [&](int lo, int hi) {
+            draws.emplace_back(lo, hi);
+            return c.script.at(next++);
+        });
+        EXPECT_EQ(draws, c.draws);
+        // The last draw picks the tip by its place in the list.
+        EXPECT_EQ(tip, c.list.at(size_t(c.script.back() - 1)));
+    }
+}
