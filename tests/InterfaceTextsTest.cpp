@@ -1,5 +1,6 @@
-// The in-game screen's texts, measured with the font the game ships against the boxes they are shown
-// in, and held to their line limits and their content area by area.
+// The interface's texts (the in-game screen's and the load screen's), measured with the font the
+// game ships against the boxes they are shown in, and held to their line limits and their content
+// area by area.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Code/Interface/InGameTexts.h"
+#include "Code/Interface/LoadTipsData.h"
 #include "Code/Platform/SdlMedia.h"
 #include "Code/Renderables/RectText.h"
 
@@ -31,6 +33,29 @@ std::vector<NamedText> AllTexts() {
     all.push_back({"ending", kEndOfGameText, kEndOfGameTextBox});
     all.push_back({"challenges", kEndOfGameChallengesText, kEndOfGameChallengesTextBox});
     all.push_back({"back-to-menu confirmation", kBackToMenuConfirmText, kBackToMenuConfirmTextBox});
+    // The load messages at their widest, with all three dots.
+    static const std::vector<std::string> messages = [] {
+        std::vector<std::string> m;
+        for (std::string_view message : LoadTipsData::vLoadMessages) {
+            m.push_back(std::string(message) + "...");
+        }
+        return m;
+    }();
+    for (const std::string& message : messages) {
+        all.push_back({"load message " + message, message, LoadTipsData::kMessageBox});
+    }
+    const auto addTips = [&all](const char* list, const auto& tips) {
+        for (size_t i = 0; i < tips.size(); ++i) {
+            all.push_back(
+                {std::string(list) + " tip " + std::to_string(i + 1), tips[i], LoadTipsData::kTipBox});
+        }
+    };
+    addTips("beginning", LoadTipsData::vLoadTipsBeginning);
+    addTips("middle", LoadTipsData::vLoadTipsMiddle);
+    addTips("end", LoadTipsData::vLoadTipsEnd);
+    addTips("medal finder", LoadTipsData::vLoadTipsMedalFinder);
+    addTips("trials", LoadTipsData::vLoadTipsMedalFinderSecretUnlocked);
+    addTips("points hoarding", LoadTipsData::vLoadTipsPointsHoarding);
     return all;
 }
 

@@ -3,4 +3,7 @@
 
 #include "Code/Interface/SubHandlers/MenuSubHandler.h"
 
-class CreditsSubHandler : public MenuSubHandler {};
+class CreditsSubHandler : public MenuSubHandler {
+public:
+    CreditsSubHandler() { _m_bUseBackgroundFilter = true; }
+};

@@ -3,8 +3,8 @@
 
 #include "Code/Interface/SubHandlers/MenuSubHandler.h"
 
-// The main menu's icon carousels; an index counts from 1.
-class SelectionSlider {
+// What the game reads of the main menu's start-area and save-slot choices; an index counts from 1.
+class MainMenuSelection {
 public:
     int GetCurrentSelectionIndex() const { return m_nCurrentSelectionIndex; }
     void SetCurrentSelectionIndex(int index) { m_nCurrentSelectionIndex = index; }
@@ -20,12 +20,12 @@ public:
     // A game starts from the menu: it stops its own fade and hands the screen over.
     void OnStartGame() { ++m_nGamesStarted; }
     // The start-area selector's index is the area minus 1, the save-slot selector's the slot.
-    SelectionSlider& GetStartAreaSelector() { return m_StartAreaSelector; }
-    SelectionSlider& GetSaveSlotSelector() { return m_SaveSlotSelector; }
+    MainMenuSelection& GetStartAreaSelector() { return m_StartAreaSelector; }
+    MainMenuSelection& GetSaveSlotSelector() { return m_SaveSlotSelector; }
 
     int m_nGamesStarted = 0;
 
 private:
-    SelectionSlider m_StartAreaSelector;
-    SelectionSlider m_SaveSlotSelector;
+    MainMenuSelection m_StartAreaSelector;
+    MainMenuSelection m_SaveSlotSelector;
 };

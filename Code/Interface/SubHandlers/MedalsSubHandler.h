@@ -5,6 +5,7 @@
 
 class MedalsSubHandler : public MenuSubHandler {
 public:
+    MedalsSubHandler() { _m_bUseBackgroundFilter = true; }
     void SetVisible(bool visible) override {
         MenuSubHandler::SetVisible(visible);
         if (visible) {

@@ -3,4 +3,7 @@
 
 #include "Code/Interface/SubHandlers/MenuSubHandler.h"
 
-class SettingsSubHandler : public MenuSubHandler {};
+class SettingsSubHandler : public MenuSubHandler {
+public:
+    SettingsSubHandler() { _m_bUseBackgroundFilter = true; }
+};

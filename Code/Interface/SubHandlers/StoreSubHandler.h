@@ -3,4 +3,7 @@
 
 #include "Code/Interface/SubHandlers/MenuSubHandler.h"
 
-class StoreSubHandler : public MenuSubHandler {};
+class StoreSubHandler : public MenuSubHandler {
+public:
+    StoreSubHandler() { _m_bUseBackgroundFilter = true; }
+};
