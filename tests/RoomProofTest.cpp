@@ -136,6 +136,7 @@ TEST_F(RoomProof, EachTestRoomIsProvenOrFailsForItsOwnFault) {
         int combinations;
         const char* error;  // what the one error says, or nothing for a proven room
         const char* warning;
+        bool played = true;  // false: the solution could not be carried out at all
     };
     const Case cases[] = {
         {"Proof Bridge", 1, "", ""},
@@ -145,6 +146,7 @@ TEST_F(RoomProof, EachTestRoomIsProvenOrFailsForItsOwnFault) {
         // The pick's two options times the floor left out, or in with either offset and either length.
         {"Proof Random Bridge", 2 * (1 + 2 * 2), "", "without move 2"},
         {"Proof High Throw", 1, "top 32 rows", ""},
+        {"Proof Under the Bar", 1, "lands on the screen's hold_button", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);
@@ -153,7 +155,7 @@ TEST_F(RoomProof, EachTestRoomIsProvenOrFailsForItsOwnFault) {
         const roomcheck::RoomProof proof = roomcheck::ProveRoom(h, *rooms.templates[i], solutions[i]);
         EXPECT_EQ(proof.combinations, c.combinations);
         EXPECT_FALSE(proof.seeded);
-        EXPECT_GT(proof.slowest, 0);
+        EXPECT_EQ(proof.slowest > 0, c.played);
         if (*c.error) {
             ASSERT_EQ(proof.errors.size(), 1u) << (proof.errors.empty() ? "" : proof.errors.front());
             EXPECT_NE(proof.errors.front().find(c.error), std::string::npos) << proof.errors.front();

@@ -8,12 +8,15 @@
 #include <sstream>
 
 #include "Code/App/WorldBuilder.h"
+#include "Code/Interface/Controls/Control.h"
+#include "Code/Interface/SubHandlers/SubHandler.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelLoading/RoomTemplate.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/LevelObjects/Ladder.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/GameStateManager.h"
+#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/ScrollingManager.h"
 #include "Code/Platform/Platform.h"
@@ -57,6 +60,21 @@ Vec2D Centre(const LevelObject& object) {
 
 Vec2D ToScreen(const Vec2D& world) {
     return {world.x, world.y - std::round(ScrollingManager::Instance->GetCurrentUpperY())};
+}
+
+// What a person's touch there would hit first instead of the piece: a control of the screen (the top
+// bar's buttons), or nothing.
+std::string ControlInTheWay(const Vec2D& screen) {
+    const SubHandler* screenNow =
+        InterfaceManager::Instance ? InterfaceManager::Instance->GetCurrentSubHandler() : nullptr;
+    const Control* control = screenNow ? screenNow->GetShownControlAt(screen) : nullptr;
+    if (!control) {
+        return "";
+    }
+    char where[48];
+    std::snprintf(where, sizeof where, " at (%.0f, %.0f) of the screen", screen.x, screen.y);
+    return std::string(where) + " lands on the screen's " + control->GetKindName() +
+           (control->GetLabel().empty() ? "" : " \"" + control->GetLabel() + "\"");
 }
 
 }  // namespace
@@ -314,6 +332,10 @@ void SolutionFinger::Act(double time) {
                 dragTarget_ = Vec2D(step.values[0], room_.GetRoomBottom() + step.values[1]);
             }
             finger_ = ToScreen(Centre(*object));
+            if (const std::string inTheWay = ControlInTheWay(finger_); !inTheWay.empty()) {
+                stepsFailed_ = "the drag of " + step.label + inTheWay;
+                return;
+            }
             h_.Touch(plat::TouchPhase::BEGAN, finger_.x, finger_.y);
             dragged_ = object->GetHandle();
             lastDraggedPos_ = object->GetPos();
@@ -326,6 +348,10 @@ void SolutionFinger::Act(double time) {
                 return;
             }
             const Vec2D at = ToScreen(Centre(*object));
+            if (const std::string inTheWay = ControlInTheWay(at); !inTheWay.empty()) {
+                stepsFailed_ = "the tap on " + step.label + inTheWay;
+                return;
+            }
             h_.Tap(at.x, at.y);
             ++next_;
             return;

@@ -57,6 +57,15 @@ void SubHandler::SetVisible(bool visible) {
     _m_bVisible = visible;
 }
 
+const Control* SubHandler::GetShownControlAt(const Vec2D& pos) const {
+    for (const Control* control : GetAllOrModalControls_()) {
+        if (control->GetVisible() && control->GetInteractionBoundingRect().ContainsPoint(pos)) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
 bool SubHandler::OnTouchBegin(const Vec2D& pos) {
     bool claimed = false;
     for (Control* control : GetAllOrModalControls_()) {

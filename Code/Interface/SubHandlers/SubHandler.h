@@ -64,6 +64,9 @@ public:
     }
     // The control with that id, or nothing.
     Control* GetControl(int controlId) const;
+    // The first shown control (of the modal ones, while one is modal) whose touch rectangle holds the
+    // point: what a touch there may reach before the world does.
+    const Control* GetShownControlAt(const Vec2D& pos) const;
     template <class T>
     T* GetControlAs(int controlId) const {
         return dynamic_cast<T*>(GetControl(controlId));
