@@ -398,7 +398,7 @@ TEST(InGameTexts, TwoTrailingZerosAfterRoundingToHundredths) {
     const std::pair<double, const char*> cases[] = {{7, "7.00"},     {2.5, "2.50"},   {3.25, "3.25"},
                                                     {0.005, "0.01"}, {12.3, "12.30"}, {0, "0.00"}};
     for (const auto& [value, text] : cases) {
-        EXPECT_EQ(IG::Add2TralingZeros(value), text) << value;
+        EXPECT_EQ(IG::Add2TralingZeros_(value), text) << value;
     }
 }
 

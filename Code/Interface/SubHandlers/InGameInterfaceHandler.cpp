@@ -54,7 +54,7 @@ constexpr double kCountFontSize = 14;
 constexpr Vec2D kCountOffsetOneDigit{12, 9};
 constexpr Vec2D kCountOffsetTwoDigits{7, 9};
 constexpr double kRoomNameBandFade = 16;
-constexpr double kBandAlpha = 0.3;
+constexpr double dRoomBackgroundFullAlpha_ = 0.3;
 constexpr double kEarnedMedalScale = 0.75;
 constexpr double kTrialFilterAlpha = 0.4;
 constexpr double kTimeTextsRight = 312;
@@ -413,9 +413,11 @@ void InGameInterfaceHandler::ApplyVisibility_() {
 
     const bool ending = on && m_bEndOfGameRunning;
     Show(m_pFadeFilter.get(), on && (m_bFadingIn || ending));
-    Show(m_pEndOfGameText.get(), ending && m_dEndOfGameTimer >= kEndOfGameFadeToBlack + kEndOfGameBlack);
+    Show(m_pEndOfGameText.get(),
+         ending && m_dEndOfGameTimer >= dEndOfGameFadeOutDuration_ + dEndOfGameFullBlackDuration_);
     Show(m_pChallengesText.get(),
-         ending && m_bChallengesTextOn && m_dEndOfGameTimer >= kEndOfGameFadeToBlack + kEndOfGameBlack);
+         ending && m_bChallengesTextOn &&
+             m_dEndOfGameTimer >= dEndOfGameFadeOutDuration_ + dEndOfGameFullBlackDuration_);
     Show(m_pDeathFlash.get(), on && m_bDeathFlashUp);
 }
 
@@ -723,7 +725,7 @@ void InGameInterfaceHandler::ShowRoomNameAndEarnedMedals(const Room* room) {
     }
     m_nEarnedMedalShown = GSM::Instance ? GSM::Instance->GetMedalForRoom(room) : 0;
     m_bRoomNameShowing = true;
-    m_dRoomNameTimer = kRoomNameDuration;
+    m_dRoomNameTimer = dRoomNameDuration_;
     UpdateRoomName_(0);
     ApplyVisibility_();
 }
@@ -739,11 +741,11 @@ double InGameInterfaceHandler::GetRoomNameAlpha() const {
         return 0;
     }
     const double t = m_dRoomNameTimer;
-    if (t > kRoomNameDuration - kRoomNameFade) {
-        return std::clamp((kRoomNameDuration - t) / kRoomNameFade, 0.0, 1.0);
+    if (t > dRoomNameDuration_ - dRoomNameFadeoutTime_) {
+        return std::clamp((dRoomNameDuration_ - t) / dRoomNameFadeoutTime_, 0.0, 1.0);
     }
-    if (t < kRoomNameFade) {
-        return std::clamp(t / kRoomNameFade, 0.0, 1.0);
+    if (t < dRoomNameFadeoutTime_) {
+        return std::clamp(t / dRoomNameFadeoutTime_, 0.0, 1.0);
     }
     return 1;
 }
@@ -762,12 +764,12 @@ void InGameInterfaceHandler::UpdateRoomName_(double frameTime) {
     for (auto& medal : m_vEarnedMedals) {
         SetAlpha(medal.get(), f);
     }
-    SetAlpha(m_pBandTop.get(), kBandAlpha * f);
-    SetAlpha(m_pBandMiddle.get(), kBandAlpha * f);
-    SetAlpha(m_pBandBottom.get(), kBandAlpha * f);
+    SetAlpha(m_pBandTop.get(), dRoomBackgroundFullAlpha_ * f);
+    SetAlpha(m_pBandMiddle.get(), dRoomBackgroundFullAlpha_ * f);
+    SetAlpha(m_pBandBottom.get(), dRoomBackgroundFullAlpha_ * f);
 }
 
-std::string InGameInterfaceHandler::Add2TralingZeros(double value) {
+std::string InGameInterfaceHandler::Add2TralingZeros_(double value) {
     const double hundredths = std::round(value * 100);
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2f", hundredths / 100);
@@ -784,7 +786,7 @@ void InGameInterfaceHandler::SetMedalTimeGUIElements() {
     const bool goldNext = held == GSM::SILVER || held == GSM::GOLD;
     const RoomTemplate& roomTemplate = *room->_m_pRoomTemplate;
     m_pMedalTargetText->SetText(
-        Add2TralingZeros(goldNext ? roomTemplate._m_dGoldTime : roomTemplate._m_dSilverTime));
+        Add2TralingZeros_(goldNext ? roomTemplate._m_dGoldTime : roomTemplate._m_dSilverTime));
     const Rect r = m_pMedalTargetText->GetBoundingRect();
     m_pMedalTargetText->SetPos({kTimeTextsRight - r.GetWidth(), T_() + kMedalTargetBelowT});
     if (m_pMedalTargetBackdrop) {
@@ -797,7 +799,7 @@ void InGameInterfaceHandler::UpdateRoomTime_() {
     if (!m_bRoomTimerEnabled || !RoomManager::Instance) {
         return;
     }
-    const std::string text = Add2TralingZeros(RoomManager::Instance->GetCurrentRoomTime());
+    const std::string text = Add2TralingZeros_(RoomManager::Instance->GetCurrentRoomTime());
     if (text == m_pRoomTimeText->GetText()) {
         return;
     }
@@ -871,10 +873,10 @@ void InGameInterfaceHandler::LayOutPointsCounter_() {
 void InGameInterfaceHandler::UpdateNewMedalAndPoints_(double frameTime) {
     if (m_bNewMedalShowing) {
         m_dNewMedalTimer += frameTime;
-        if (m_dNewMedalTimer >= kNewMedalDuration) {
+        if (m_dNewMedalTimer >= dNewMedalDuration_) {
             m_bNewMedalShowing = false;
         } else {
-            const double p = m_dNewMedalTimer / kNewMedalDuration;
+            const double p = m_dNewMedalTimer / dNewMedalDuration_;
             const double alpha =
                 m_dNewMedalTimer < kNewMedalFadeStart ? 1 : 1 - (m_dNewMedalTimer - kNewMedalFadeStart) / 0.5;
             const Vec2D centre{160, T_() + kNewMedalCentreBelowT};
@@ -944,11 +946,11 @@ void InGameInterfaceHandler::Update(double frameTime) {
 
     if (m_bFadingIn) {
         m_dFadeInTimer += frameTime;
-        if (m_dFadeInTimer >= kFadeInDuration) {
+        if (m_dFadeInTimer >= dFadeInDuration_) {
             m_bFadingIn = false;
             SetAlpha(m_pFadeFilter.get(), 0);
         } else {
-            SetAlpha(m_pFadeFilter.get(), 1 - m_dFadeInTimer / kFadeInDuration);
+            SetAlpha(m_pFadeFilter.get(), 1 - m_dFadeInTimer / dFadeInDuration_);
         }
     }
     if (m_bDeathFlashUp && !m_bDeathFlashFull) {
@@ -970,7 +972,7 @@ void InGameInterfaceHandler::Update(double frameTime) {
     if (m_bEndOfGameRunning && !m_bEndOfGameFlashStarted) {
         m_dEndOfGameTimer += frameTime;
         const double t = m_dEndOfGameTimer;
-        SetAlpha(m_pFadeFilter.get(), t / kEndOfGameFadeToBlack);
+        SetAlpha(m_pFadeFilter.get(), t / dEndOfGameFadeOutDuration_);
         const double textAlpha = GetEndOfGameTextAlpha();
         SetAlpha(m_pEndOfGameText.get(), textAlpha);
         SetAlpha(m_pChallengesText.get(), textAlpha);
@@ -989,7 +991,8 @@ double InGameInterfaceHandler::GetEndOfGameTextAlpha() const {
     if (!m_bEndOfGameRunning) {
         return 0;
     }
-    return std::clamp((m_dEndOfGameTimer - kEndOfGameFadeToBlack - kEndOfGameBlack) / kEndOfGameTextFadeIn,
+    return std::clamp((m_dEndOfGameTimer - dEndOfGameFadeOutDuration_ - dEndOfGameFullBlackDuration_) /
+                          dEndOfGameFadeInTextDuration_,
                       0.0, 1.0);
 }
 
@@ -999,9 +1002,9 @@ double InGameInterfaceHandler::GetDeathFlashAlpha() const {
 
 double InGameInterfaceHandler::GetFadeFilterAlpha() const {
     if (m_bEndOfGameRunning) {
-        return std::clamp(m_dEndOfGameTimer / kEndOfGameFadeToBlack, 0.0, 1.0);
+        return std::clamp(m_dEndOfGameTimer / dEndOfGameFadeOutDuration_, 0.0, 1.0);
     }
-    return m_bFadingIn ? std::clamp(1 - m_dFadeInTimer / kFadeInDuration, 0.0, 1.0) : 0;
+    return m_bFadingIn ? std::clamp(1 - m_dFadeInTimer / dFadeInDuration_, 0.0, 1.0) : 0;
 }
 
 bool InGameInterfaceHandler::IsChallengesTextShown() const {

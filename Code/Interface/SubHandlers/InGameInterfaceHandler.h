@@ -46,19 +46,20 @@ public:
     };
 
     static constexpr double _dDeathFlashDuration = 1;  // seconds of frame time
-    static constexpr double kFadeInDuration = 0.75;
-    static constexpr double kRoomNameDuration = 3.3;
-    static constexpr double kRoomNameFade = 0.5;
-    static constexpr double kNewMedalDuration = 1.5;
+    static constexpr double dFadeInDuration_ = 0.75;
+    static constexpr double dRoomNameDuration_ = 3.3;
+    static constexpr double dRoomNameFadeoutTime_ = 0.5;
+    static constexpr double dNewMedalDuration_ = 1.5;
     static constexpr double kNewMedalFadeStart = 1.0;
     static constexpr double kPointsSlidePhase = 0.5;  // each of the counter's four phases
     // The end-of-game sequence: the fade to black, the black, the ending text fading in and staying.
-    static constexpr double kEndOfGameFadeToBlack = 3.5;
-    static constexpr double kEndOfGameBlack = 2;
-    static constexpr double kEndOfGameTextFadeIn = 1;
-    static constexpr double kEndOfGameTextShown = 7;
+    static constexpr double dEndOfGameFadeOutDuration_ = 3.5;
+    static constexpr double dEndOfGameFullBlackDuration_ = 2;
+    static constexpr double dEndOfGameFadeInTextDuration_ = 1;
+    static constexpr double dEndOfGameShowTextDuration_ = 7;
     static constexpr double kEndOfGameBeforeFlash =
-        kEndOfGameFadeToBlack + kEndOfGameBlack + kEndOfGameTextFadeIn + kEndOfGameTextShown;
+        dEndOfGameFadeOutDuration_ + dEndOfGameFullBlackDuration_ + dEndOfGameFadeInTextDuration_ +
+        dEndOfGameShowTextDuration_;
 
     // Top bar geometry: 32-unit icons 4 below the device screen's top; each touch rect is its icon
     // grown by 4.
@@ -111,7 +112,7 @@ public:
     void DescribeState(nlohmann::json& state) const override;
 
     // 7 -> "7.00", 2.5 -> "2.50", 0.005 -> "0.01": rounded to hundredths, always two decimals.
-    static std::string Add2TralingZeros(double value);
+    static std::string Add2TralingZeros_(double value);
     // Where the points counter rests off and on the screen, by the number of digits it shows.
     struct PointsSlideBounds {
         double offScreenX, onScreenX;
