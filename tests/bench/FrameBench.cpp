@@ -258,7 +258,9 @@ int main(int argc, char** argv) {
                 .push_back(micros);
             newGame = false;
             const Player* hero = LevelObjectManager::Instance->GetPlayer();
-            if (!GameStateManager::Instance->IsGameActive() || !hero || hero->IsDead()) {
+            // The top of the climb starts the ending, which stops the game until the next one starts.
+            const bool ending = GameStateManager::Instance->_m_bInEndOfGame;
+            if ((!GameStateManager::Instance->IsGameActive() && !ending) || !hero || hero->IsDead()) {
                 std::printf("%-24s the game stopped at frame %ld\n", "climb", f);
                 return 1;
             }
