@@ -32,6 +32,7 @@
 #include "Code/Managers/SpriteManager.h"
 #include "Code/Renderables/Renderable.h"
 #include "GameHarness.h"
+#include "GameQueries.h"
 #include "tests/TestRooms.h"
 
 namespace {
@@ -42,11 +43,6 @@ constexpr double kEps = 1e-9;
 
 LevelObjectManager& Objects() {
     return *LevelObjectManager::Instance;
-}
-
-int Played(SoundEffectsManager::SoundEffectId id) {
-    const auto& played = SoundEffectsManager::Instance->m_vRequestedSoundEffects;
-    return static_cast<int>(std::count(played.begin(), played.end(), id));
 }
 
 class LinkedFloors : public ::testing::Test {

@@ -23,33 +23,13 @@
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
 #include "GameHarness.h"
+#include "GameQueries.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
 constexpr double kEps = 1e-9;
-
-// The "state" object the dump gives an object, or null.
-nlohmann::json DumpedState(const LevelObject& obj) {
-    const nlohmann::json dump = DumpGameState();
-    for (const auto& o : dump["objects"]) {
-        if (o["id"] == obj._m_nID) {
-            return o.value("state", nlohmann::json());
-        }
-    }
-    return nlohmann::json();
-}
-
-int Played(SoundEffectsManager::SoundEffectId id) {
-    const auto& played = SoundEffectsManager::Instance->m_vRequestedSoundEffects;
-    return static_cast<int>(std::count(played.begin(), played.end(), id));
-}
-
-InGameInterfaceHandler& InGameScreen() {
-    return *static_cast<InGameInterfaceHandler*>(
-        InterfaceManager::Instance->GetSpecificSubHandler(InterfaceManager::IN_GAME));
-}
 
 class SpringsAndBlocks : public ::testing::Test {
 protected:

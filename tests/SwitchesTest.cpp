@@ -29,6 +29,7 @@
 #include "Code/Renderables/AnimatedSprite.h"
 #include "Code/Renderables/RectSprite.h"
 #include "GameHarness.h"
+#include "GameQueries.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,23 +42,8 @@ LevelObjectManager& Objects() {
     return *LevelObjectManager::Instance;
 }
 
-int Played(SoundEffectsManager::SoundEffectId id) {
-    const auto& played = SoundEffectsManager::Instance->m_vRequestedSoundEffects;
-    return static_cast<int>(std::count(played.begin(), played.end(), id));
-}
-
 int SwitchSounds() {
     return Played(SoundEffectsManager::SWITCH);
-}
-
-nlohmann::json DumpedState(const LevelObject& obj) {
-    const nlohmann::json dump = DumpGameState();
-    for (const auto& o : dump["objects"]) {
-        if (o["id"] == obj._m_nID) {
-            return o.value("state", nlohmann::json());
-        }
-    }
-    return nlohmann::json();
 }
 
 // The hero out of the way and still, for worlds of star balls.

@@ -18,6 +18,7 @@
 #include "Code/Managers/ObjectManipulationManager.h"
 #include "Code/Managers/ScrollingManager.h"
 #include "GameHarness.h"
+#include "GameQueries.h"
 
 namespace {
 
@@ -30,11 +31,6 @@ LevelObjectManager& Objects() {
 
 OMM& Touches() {
     return *OMM::Instance;
-}
-
-InGameInterfaceHandler& InGameScreen() {
-    return *static_cast<InGameInterfaceHandler*>(
-        InterfaceManager::Instance->GetSpecificSubHandler(InterfaceManager::IN_GAME));
 }
 
 class TouchControl : public ::testing::Test {

@@ -36,6 +36,7 @@
 #include "Code/Renderables/AnimatedSprite.h"
 #include "Code/Renderables/RectSprite.h"
 #include "GameHarness.h"
+#include "GameQueries.h"
 
 namespace {
 
@@ -46,26 +47,6 @@ using plat::TouchPhase;
 
 LevelObjectManager& Objects() {
     return *LevelObjectManager::Instance;
-}
-
-nlohmann::json DumpedState(const LevelObject& obj) {
-    const nlohmann::json dump = DumpGameState();
-    for (const auto& o : dump["objects"]) {
-        if (o["id"] == obj._m_nID) {
-            return o.value("state", nlohmann::json());
-        }
-    }
-    return nlohmann::json();
-}
-
-int Played(SoundEffectsManager::SoundEffectId id) {
-    const auto& played = SoundEffectsManager::Instance->m_vRequestedSoundEffects;
-    return static_cast<int>(std::count(played.begin(), played.end(), id));
-}
-
-InGameInterfaceHandler& InGameScreen() {
-    return *static_cast<InGameInterfaceHandler*>(
-        InterfaceManager::Instance->GetSpecificSubHandler(InterfaceManager::IN_GAME));
 }
 
 double Right(const LevelObject& o) {
