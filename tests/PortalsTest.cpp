@@ -24,6 +24,7 @@
 #include "Code/LevelObjects/Characters/RollerBall.h"
 #include "Code/LevelObjects/Portal.h"
 #include "Code/LevelObjects/PortalSpark.h"
+#include "Code/LevelObjects/SolidObjects/BreakableBlock.h"
 #include "Code/LevelObjects/SolidObjects/Floor.h"
 #include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/InterfaceManager.h"
@@ -609,4 +610,52 @@ TEST(Portals, ARoomsPortalsArePairedAsLoadedAndTakeTheHeroToItsWayOut) {
     }
     EXPECT_TRUE(climbingOut());
     EXPECT_EQ(Teleports(), 1);
+}
+
+TEST(Portals, ASolidDraggedByTheFingerTowardTheFarPortalStopsAtItsEdgeAndTheHeroArrivesClearOfIt) {
+    // The portal stops dragged objects, so the exit a hero fills (his size is the portal's) never
+    // holds a dragged solid; he arrives flush beside it, never inside it, whichever frame he comes.
+    struct Case {
+        std::string what;
+        Vec2D blockPos;
+        LevelObject::Draggability drag;
+        Vec2D fingerPerFrame;
+        int dragFrames;
+        Vec2D stoppedAt;
+    };
+    const std::vector<Case> cases = {
+        {"from the left, well before he comes", {176, 232}, LevelObject::HORIZONTAL, {8, 0}, 6, {192, 232}},
+        {"from the left, slowly as he comes", {176, 232}, LevelObject::HORIZONTAL, {2, 0}, 24, {192, 232}},
+        {"from above", {224, 150}, LevelObject::VERTICAL, {0, 4}, 10, {224, 168}},
+    };
+    for (const Case& c : cases) {
+        PortalWorld w;
+        w.world.AddFloor({0, 448}, 320);
+        w.Add({96, 384});
+        const Vec2D exitPos{224, 200};
+        w.Add(exitPos);
+        w.world.AddFloor({160, 264}, 128);
+        LevelObject& block = w.world.AddBreakableBlock(c.blockPos, {c.drag});
+        Player& hero = WorldBuilder::PlaceHeroWalking(52, 448, 1);
+        WorldBuilder::Finish();
+
+        Vec2D finger =
+            ScrollingManager::Instance->WorldCoordsToScreenCoords(block.GetVisualBoundingRect().GetCenter());
+        w.h.Touch(plat::TouchPhase::BEGAN, finger.x, finger.y);
+        for (int frame = 0; frame < 120; ++frame) {
+            if (frame < c.dragFrames) {
+                finger += c.fingerPerFrame;
+                w.h.Touch(plat::TouchPhase::MOVED, finger.x, finger.y);
+            }
+            w.h.Step(1);
+            ASSERT_FALSE(hero.GetVisualBoundingRect().GetExpandedRect(-1e-6).IntersectsRect(
+                block.GetVisualBoundingRect()))
+                << c.what << ": inside the block at frame " << frame;
+        }
+        w.h.Touch(plat::TouchPhase::ENDED, finger.x, finger.y);
+        EXPECT_NEAR(block.GetPos().x, c.stoppedAt.x, 1e-9) << c.what;
+        EXPECT_NEAR(block.GetPos().y, c.stoppedAt.y, 1e-9) << c.what;
+        EXPECT_EQ(Teleports(), 1) << c.what;
+        EXPECT_LT(hero.GetPos().y, 300) << c.what;
+    }
 }

@@ -25,6 +25,7 @@
 #include "Code/LevelObjects/Switch.h"
 #include "Code/Managers/BackgroundManager.h"
 #include "Code/Managers/LevelObjectManager.h"
+#include "Code/Managers/ScrollingManager.h"
 #include "Code/Managers/SoundEffectsManager.h"
 #include "Code/Renderables/AnimatedSprite.h"
 #include "Code/Renderables/RectSprite.h"
@@ -602,3 +603,50 @@ TEST_F(Switches, ASwitchFreedWhileItsFiringSequencePlaysLeavesNoCallbackBehind) 
 }
 
 }  // namespace
+
+TEST_F(Switches, ASwitchDraggedDownByTheFingerOntoTheWalkingHeroFiresOnceItsInnerSquareMeetsHim) {
+    // Dragged in one big move or in several small ones, onto him or down in front of him as he walks
+    // in; brought down so that only its outer band lies over his head, it does not fire.
+    struct Case {
+        std::string what;
+        double heroX;
+        std::vector<double> moves;  // screen units, one a frame
+        int fired;
+    };
+    const std::vector<Case> cases = {
+        {"one move onto him", 120, {90}, 1},
+        {"small moves onto him", 120, {15, 15, 15, 15, 15, 15}, 1},
+        {"down in front of him as he walks in", 40, {30, 30, 30}, 1},
+        {"its inner square reaching 3 into his head", 120, {35, 35}, 1},
+        {"only its outer band over his head", 120, {33, 33}, 0},
+    };
+    for (const Case& c : cases) {
+        SwitchWorld w;
+        w.world.AddFloor({0, 448}, 320);
+        Switch& sw = w.In(w.roomA, w.world.AddSwitch({120, 290}, Switch::YELLOW, {LevelObject::VERTICAL}));
+        SwitchBlock& block = w.In(w.roomA, w.world.AddSwitchBlock({32, 96}, SwitchBlock::YELLOW, true));
+        Player& hero = WorldBuilder::PlaceHeroWalking(c.heroX, 448, 1);
+        WorldBuilder::Finish();
+
+        Vec2D finger = ScrollingManager::Instance->WorldCoordsToScreenCoords(sw.GetPos() + Vec2D(16, 16));
+        double dropped = 0;
+        w.h.Touch(plat::TouchPhase::BEGAN, finger.x, finger.y);
+        w.h.Step(1);
+        for (const double dy : c.moves) {
+            finger.y += dy;
+            dropped += dy;
+            w.h.Touch(plat::TouchPhase::MOVED, finger.x, finger.y);
+            w.h.Step(1);
+        }
+        w.h.Touch(plat::TouchPhase::ENDED, finger.x, finger.y);
+        w.h.Step(1);
+        ASSERT_NEAR(sw.GetPos().y, 290 + dropped, kEps) << c.what;
+        // Long enough for the one walking in to reach it.
+        for (int i = 0; i < 192 && SwitchSounds() == 0; ++i) {
+            w.h.Step(1);
+        }
+        EXPECT_EQ(SwitchSounds(), c.fired) << c.what;
+        EXPECT_EQ(block._m_bCurrentlySolid, c.fired == 0) << c.what;
+        EXPECT_GT(hero.GetPos().x, c.heroX) << c.what << ": he walks on";
+    }
+}
