@@ -72,25 +72,14 @@ public:
 
     Outcome Play(const Combination& combination, double way, const std::vector<roomc::SolveStep>& steps) {
         std::optional<Replay> replay;
-        {
-            ForcedDraws forced(combination.script.value_or(std::vector<int>{}));
-            plat::Random random;
-            random.Seed(combination.seed);
-            GeneratorRoomDraws seeded(&random);
-            RoomDraws::Scope scope(combination.script ? static_cast<RoomDraws&>(forced) : seeded);
-            replay.emplace(h_, template_, solution_, way);
-        }
+        Load_(replay, combination, way);
         return replay->Play(steps);
     }
 
     std::vector<PlacedObject> Layout(const Combination& combination) {
-        ForcedDraws forced(combination.script.value_or(std::vector<int>{}));
-        plat::Random random;
-        random.Seed(combination.seed);
-        GeneratorRoomDraws seeded(&random);
-        RoomDraws::Scope scope(combination.script ? static_cast<RoomDraws&>(forced) : seeded);
-        const Replay replay(h_, template_, solution_, EntranceWays(solution_).front());
-        return replay.Layout();
+        std::optional<Replay> replay;
+        Load_(replay, combination, EntranceWays(solution_).front());
+        return replay->Layout();
     }
 
     // Every combination of the room's random content, or seeds when there are too many.
@@ -124,6 +113,16 @@ public:
     }
 
 private:
+    // The room loaded with the combination's draws: forced by its script, or the shipped draws seeded.
+    void Load_(std::optional<Replay>& replay, const Combination& combination, double way) {
+        ForcedDraws forced(combination.script.value_or(std::vector<int>{}));
+        plat::Random random;
+        random.Seed(combination.seed);
+        GeneratorRoomDraws seeded(&random);
+        RoomDraws::Scope scope(combination.script ? static_cast<RoomDraws&>(forced) : seeded);
+        replay.emplace(h_, template_, solution_, way);
+    }
+
     GameHarness& h_;
     RoomTemplate& template_;
     const roomc::SolutionRoom& solution_;
