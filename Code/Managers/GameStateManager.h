@@ -210,6 +210,24 @@ public:
     bool GetMedalFinderOn() const { return _m_pSaveGameData->bCurrentMedalFinderState; }
     // Switching it on needs the finder bought.
     void SetMedalFinderOn(bool on);
+    // While one is open, changes of the save record are written once, when the last one closes: a
+    // purchase spends its points and raises its item in one write, so no file (and no backup) ever
+    // holds the one without the other.
+    class SaveBatch {
+    public:
+        explicit SaveBatch(GameStateManager& state) : state_(state) { ++state_.m_nSaveBatchDepth; }
+        ~SaveBatch() {
+            if (--state_.m_nSaveBatchDepth == 0 && state_.m_bSaveBatchPending) {
+                state_.m_bSaveBatchPending = false;
+                state_.SaveCurrentSlot_();
+            }
+        }
+        SaveBatch(const SaveBatch&) = delete;
+        SaveBatch& operator=(const SaveBatch&) = delete;
+
+    private:
+        GameStateManager& state_;
+    };
     int GetNumTimesInfoPopupShown(InfoPopupKind kind) const;
     void SetNumTimesInfoPopupShown(InfoPopupKind kind, int count);
     GameMode GetCurrentGameMode() const { return _m_nCurrentGameMode; }
@@ -242,7 +260,13 @@ private:
     // that cannot be read is moved aside first, so no later write replaces it.
     std::optional<nlohmann::json> LoadRecordFile_(const std::string& fileName);
     bool SaveRecordFile_(const nlohmann::json& table, const std::string& fileName);
-    void SaveCurrentSlot_() { SaveGameData(_m_pSettingsData->nSaveFileNumber); }
+    void SaveCurrentSlot_() {
+        if (m_nSaveBatchDepth > 0) {
+            m_bSaveBatchPending = true;
+            return;
+        }
+        SaveGameData(_m_pSettingsData->nSaveFileNumber);
+    }
     // Stores the value and saves only when it changes.
     template <class T>
     void SetAndSave_(T& field, T value) {
@@ -254,4 +278,6 @@ private:
 
     // Files that could not be read and could not be moved aside either: never written this run.
     std::vector<std::string> m_vFilesNotToWrite;
+    int m_nSaveBatchDepth = 0;
+    bool m_bSaveBatchPending = false;
 };

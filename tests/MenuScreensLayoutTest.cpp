@@ -1,0 +1,185 @@
+// The medals screen's and the store's layout at a phone's, a tall phone's and a desktop's window, with
+// the shipped fonts and every row shown: every touch target at least 40 units each way, nothing laid
+// over anything else, everything inside the device screen, and the bottom buttons on its bottom.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Code/Interface/Controls/Button.h"
+#include "Code/Interface/Controls/ConfirmBox.h"
+#include "Code/Interface/SubHandlers/MedalsSubHandler.h"
+#include "Code/Interface/SubHandlers/StoreSubHandler.h"
+#include "Code/Renderables/RectText.h"
+#include "Code/System/BuildFlags.h"
+#include "Code/System/Globals.h"
+#include "tests/MenuScreens.h"
+
+namespace {
+
+using namespace menus;
+using MS = MedalsSubHandler;
+using SS = StoreSubHandler;
+
+struct Window {
+    int width, height;
+};
+
+GameHarness::Options WindowOptions(const Window& window) {
+    GameHarness::Options options;
+    options.screenWidth = window.width;
+    options.screenHeight = window.height;
+    return options;
+}
+
+class MenuLayout : public MenuScreenTest, public ::testing::WithParamInterface<Window> {
+protected:
+    MenuLayout() : MenuScreenTest(WindowOptions(GetParam())) {}
+
+    struct Placed {
+        std::string name;
+        Rect rect;
+    };
+    // The shown controls of the current screen, each checked as a touch target.
+    std::vector<Placed> ShownControls() {
+        std::vector<Placed> placed;
+        SubHandler& screen = *IM::Instance->GetCurrentSubHandler();
+        for (int id = 1; id <= screen.GetNumControls(); ++id) {
+            const Control* control = screen.GetControl(id);
+            if (control && control->GetVisible()) {
+                const Rect r = control->GetInteractionBoundingRect();
+                EXPECT_GE(r.GetWidth(), 40) << "control " << id;
+                EXPECT_GE(r.GetHeight(), 40) << "control " << id;
+                placed.push_back({"control " + std::to_string(id), r});
+            }
+        }
+        return placed;
+    }
+    static void Add(std::vector<Placed>& placed, const std::vector<const Renderable*>& drawables,
+                    const std::string& what) {
+        for (const Renderable* drawable : drawables) {
+            if (drawable->GetVisible()) {
+                const auto* text = dynamic_cast<const RectText*>(drawable);
+                // Where it is drawn: scaled about its centre.
+                placed.push_back({what + (text ? " '" + text->GetText() + "'" : std::string(" image")),
+                                  drawable->GetBoundingRect().GetScaledRect(drawable->GetScale())});
+            }
+        }
+    }
+    static void ExpectApartAndOnScreen(const std::vector<Placed>& placed) {
+        const Rect& device = ScreenMetrics::DeviceLogicalRect;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_TRUE(device.ContainsRect(placed[i].rect))
+                << placed[i].name << " " << placed[i].rect.ToString() << " outside " << device.ToString();
+            for (size_t j = i + 1; j < placed.size(); ++j) {
+                EXPECT_FALSE(Overlap(placed[i].rect, placed[j].rect))
+                    << placed[i].name << " " << placed[i].rect.ToString() << " over " << placed[j].name << " "
+                    << placed[j].rect.ToString();
+            }
+        }
+    }
+};
+
+TEST_P(MenuLayout, TheMedalsScreenKeepsItsRowsApartAndBackOnTheBottom) {
+    WriteSlot([](SaveGameRecord& r) {
+        GiveMedals(r, 2, 24, 0, 0);
+        SeeAreas(r, 2, 16);
+    });
+    Open(IM::MEDALS);
+    const auto& screen = *IM::Instance->GetSpecificSubHandlerAs<MS>(IM::MEDALS);
+    std::vector<Placed> placed = ShownControls();
+    // Fifteen rows and "Back".
+    EXPECT_EQ(placed.size(), 16u);
+    for (int area = 2; area <= 16; ++area) {
+        std::vector<const Renderable*> texts;
+        for (const Renderable* drawable : screen.GetRowDrawables(area)) {
+            // The icon and the frame lie within the trial button's rectangle, which is the frame's.
+            if (dynamic_cast<const RectText*>(drawable)) {
+                texts.push_back(drawable);
+            } else {
+                EXPECT_TRUE(screen.GetRowFrameRect(area).ContainsRect(
+                    drawable->GetBoundingRect().GetScaledRect(drawable->GetScale())))
+                    << area;
+            }
+        }
+        Add(placed, texts, "area " + std::to_string(area));
+    }
+    Add(placed, screen.GetHeaderDrawables(), "header");
+    ExpectApartAndOnScreen(placed);
+    const Rect back = ControlOf(MS::BACK_TO_MAIN_MENU_BUTTON)->GetInteractionBoundingRect();
+    EXPECT_DOUBLE_EQ(back.v2dLowerRight.y,
+                     ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y - MS::kBackAboveBottom);
+}
+
+TEST_P(MenuLayout, TheStoreKeepsItsRowsApartAndEveryConfirmationOnTheScreen) {
+    WriteSlot([](SaveGameRecord& r) {
+        SeeAreas(r, 2, 16);
+        for (int area = 2; area <= 4; ++area) {
+            r.vSecretBeaten[size_t(area - 1)] = true;
+        }
+        r.nNumGoldMedalRedutions = 1;
+        r.nNumStartingLives = 33;
+        r.nNumStartingScrollDowns = 9;
+        r.nTotalCurrentPoints = 9999999;
+    });
+    FREE_POINTS = true;
+    Open(IM::STORE);
+    const auto& screen = *IM::Instance->GetSpecificSubHandlerAs<SS>(IM::STORE);
+    std::vector<Placed> placed = ShownControls();
+    // Seven rows, "Back" and the debug button.
+    EXPECT_EQ(placed.size(), 9u);
+    // The counts sit over their icons, inside their buttons.
+    for (const Renderable* count : screen.GetCountDrawables()) {
+        if (count->GetVisible()) {
+            const Rect r = count->GetBoundingRect();
+            EXPECT_TRUE(std::any_of(placed.begin(), placed.end(), [&](const Placed& control) {
+                return control.rect.ContainsRect(r);
+            })) << r.ToString();
+        }
+    }
+    Add(placed, screen.GetTextDrawables(), "text");
+    ExpectApartAndOnScreen(placed);
+    for (const int id : {SS::BACK_TO_MAIN_MENU_BUTTON, SS::GET_POINTS_DEBUG_BUTTON}) {
+        EXPECT_DOUBLE_EQ(ControlOf(id)->GetInteractionBoundingRect().v2dLowerRight.y,
+                         ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y - SS::kButtonsAboveBottom)
+            << id;
+    }
+
+    // The widest words a price can take stay clear of the next column and of the screen's edge.
+    for (const char* price : {"(Locked!)", "(Got It!)", "(Max!)", "(62500)"}) {
+        const double width =
+            RectText::New(price, RectText::OLD_SANS_BLACK, SS::kPriceFontSize, {0, 0})->GetSize().x;
+        const double left = SS::kIconSize + Button::kFrameMargin + SS::kPriceGap;
+        EXPECT_LE(SS::kColumnIconX[0] + left + width, SS::kColumnIconX[1] - Button::kFrameMargin) << price;
+        EXPECT_LE(SS::kColumnIconX[1] + left + width, ScreenMetrics::BaseContentResolution.x) << price;
+    }
+
+    // Each confirmation, opened by its row, lies on the screen with answer buttons a finger can hit.
+    for (const int id : {SS::BUY_LIFE_BUTTON, SS::BUY_SCROLL_DOWN_BUTTON, SS::BUY_SLOW_DOWN_BUTTON,
+                         SS::BUY_START_AREA_BUTTON, SS::BUY_MEDAL_FINDER_BUTTON,
+                         SS::BUY_SILVER_MEDAL_REDUCTION_BUTTON, SS::GET_POINTS_DEBUG_BUTTON}) {
+        SCOPED_TRACE("button " + std::to_string(id));
+        TapControl(id);
+        const auto* box = dynamic_cast<const ConfirmBox*>(screen.GetModalControl());
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(ScreenMetrics::DeviceLogicalRect.ContainsRect(box->GetVisualBoundingRect()))
+            << box->GetVisualBoundingRect().ToString();
+        for (const Button* answer : {box->GetOKButton(), box->GetCancelButton()}) {
+            EXPECT_GE(answer->GetInteractionBoundingRect().GetWidth(), 40);
+            EXPECT_GE(answer->GetInteractionBoundingRect().GetHeight(), 40);
+        }
+        EXPECT_FALSE(Overlap(box->GetOKButton()->GetInteractionBoundingRect(),
+                             box->GetCancelButton()->GetInteractionBoundingRect()));
+        TapAt(box->GetCancelButton()->GetInteractionBoundingRect().GetCenter());
+        EXPECT_EQ(screen.GetModalControl(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MenuLayout,
+                         ::testing::Values(Window{320, 480}, Window{1080, 2400}, Window{1920, 1080}),
+                         [](const ::testing::TestParamInfo<Window>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+}  // namespace
