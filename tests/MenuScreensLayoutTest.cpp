@@ -1,6 +1,7 @@
 // The medals screen's and the store's layout at a phone's, a tall phone's and a desktop's window, with
 // the shipped fonts and every row shown: every touch target at least 40 units each way, nothing laid
-// over anything else, everything inside the device screen, and the bottom buttons on its bottom.
+// over anything else, everything on the part of the device screen that shows, and the bottom buttons
+// on its bottom.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "Code/Interface/Controls/Button.h"
 #include "Code/Interface/Controls/ConfirmBox.h"
+#include "Code/Interface/Controls/DisplayBox.h"
 #include "Code/Interface/SubHandlers/MedalsSubHandler.h"
 #include "Code/Interface/SubHandlers/StoreSubHandler.h"
 #include "Code/Renderables/RectText.h"
@@ -66,8 +68,16 @@ protected:
             }
         }
     }
-    static void ExpectApartAndOnScreen(const std::vector<Placed>& placed) {
+    // The device screen, as far as it shows the full content area: nothing is drawn beyond that.
+    static Rect Visible() {
         const Rect& device = ScreenMetrics::DeviceLogicalRect;
+        const Vec2D margin = ScreenMetrics::_m_v2dHalfBaseToFullContentDifference;
+        return Rect::New(std::max(device.v2dUpperLeft.y, -margin.y),
+                         std::min(device.v2dLowerRight.y, ScreenMetrics::BaseContentResolution.y + margin.y),
+                         device.v2dUpperLeft.x, device.v2dLowerRight.x);
+    }
+    static void ExpectApartAndOnScreen(const std::vector<Placed>& placed) {
+        const Rect device = Visible();
         for (size_t i = 0; i < placed.size(); ++i) {
             EXPECT_TRUE(device.ContainsRect(placed[i].rect))
                 << placed[i].name << " " << placed[i].rect.ToString() << " outside " << device.ToString();
@@ -107,8 +117,7 @@ TEST_P(MenuLayout, TheMedalsScreenKeepsItsRowsApartAndBackOnTheBottom) {
     Add(placed, screen.GetHeaderDrawables(), "header");
     ExpectApartAndOnScreen(placed);
     const Rect back = ControlOf(MS::BACK_TO_MAIN_MENU_BUTTON)->GetInteractionBoundingRect();
-    EXPECT_DOUBLE_EQ(back.v2dLowerRight.y,
-                     ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y - MS::kBackAboveBottom);
+    EXPECT_DOUBLE_EQ(back.v2dLowerRight.y, Visible().v2dLowerRight.y - MS::kBackAboveBottom);
 }
 
 TEST_P(MenuLayout, TheStoreKeepsItsRowsApartAndEveryConfirmationOnTheScreen) {
@@ -141,7 +150,7 @@ TEST_P(MenuLayout, TheStoreKeepsItsRowsApartAndEveryConfirmationOnTheScreen) {
     ExpectApartAndOnScreen(placed);
     for (const int id : {SS::BACK_TO_MAIN_MENU_BUTTON, SS::GET_POINTS_DEBUG_BUTTON}) {
         EXPECT_DOUBLE_EQ(ControlOf(id)->GetInteractionBoundingRect().v2dLowerRight.y,
-                         ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y - SS::kButtonsAboveBottom)
+                         Visible().v2dLowerRight.y - SS::kButtonsAboveBottom)
             << id;
     }
 
@@ -162,7 +171,7 @@ TEST_P(MenuLayout, TheStoreKeepsItsRowsApartAndEveryConfirmationOnTheScreen) {
         TapControl(id);
         const auto* box = dynamic_cast<const ConfirmBox*>(screen.GetModalControl());
         ASSERT_NE(box, nullptr);
-        EXPECT_TRUE(ScreenMetrics::DeviceLogicalRect.ContainsRect(box->GetVisualBoundingRect()))
+        EXPECT_TRUE(Visible().ContainsRect(box->GetVisualBoundingRect()))
             << box->GetVisualBoundingRect().ToString();
         for (const Button* answer : {box->GetOKButton(), box->GetCancelButton()}) {
             EXPECT_GE(answer->GetInteractionBoundingRect().GetWidth(), 40);
@@ -172,6 +181,38 @@ TEST_P(MenuLayout, TheStoreKeepsItsRowsApartAndEveryConfirmationOnTheScreen) {
                              box->GetCancelButton()->GetInteractionBoundingRect()));
         TapAt(box->GetCancelButton()->GetInteractionBoundingRect().GetCenter());
         EXPECT_EQ(screen.GetModalControl(), nullptr);
+    }
+}
+
+TEST_P(MenuLayout, EveryConfirmationTextFitsTheScreenAtItsLongestWordsAndNumbers) {
+    const auto& screen = *IM::Instance->GetSpecificSubHandlerAs<SS>(IM::STORE);
+    const Rect visible = Visible();
+    const auto expectFits = [&](GSM::StoreItem item) {
+        const std::string text = screen.GetConfirmText(item);
+        SCOPED_TRACE(text);
+        const Vec2D size =
+            RectText::New(text, RectText::OMG_WRITE_LIKE_TOLVANE, SS::kConfirmFontSize, {0, 0})->GetSize();
+        // The text, its border and the frame each side; under it the answer strip.
+        const double margins = 2 * (ConfirmBox::_m_dTextBorderWidth + DisplayBox::dBorderWidth);
+        EXPECT_LE(size.x + margins, ScreenMetrics::BaseContentResolution.x);
+        EXPECT_LE(
+            visible.v2dUpperLeft.y + SS::kConfirmTop + size.y + margins + ConfirmBox::_m_dButtonAreaHeight,
+            visible.v2dLowerRight.y);
+    };
+    // Every start area's name, and every item at its last purchase, where the prices are longest.
+    for (int area = GSM::_m_nInitialMaxStartArea; area < GSM::_m_nMaxMaxStartArea; ++area) {
+        WriteSlot([&](SaveGameRecord& r) { r.nCurrentMaxStartArea = area; });
+        expectFits(GSM::START_AREA);
+    }
+    WriteSlot([](SaveGameRecord& r) {
+        r.nNumStartingLives = GSM::_m_nMaxStartingLives - 1;
+        r.nNumStartingScrollDowns = GSM::_m_nMaxStartingScrollDowns - 1;
+        r.nNumStartingSlowDowns = GSM::_m_nMaxStartingSlowDowns - 1;
+        r.nNumGoldMedalRedutions = GSM::_m_nMaxGoldMedalReductions - 1;
+        r.nNumSilverMedalRedutions = GSM::_m_nMaxSilverMedalReductions - 1;
+    });
+    for (int item = GSM::EXTRA_LIFE; item <= GSM::NUM_STORE_ITEMS; ++item) {
+        expectFits(GSM::StoreItem(item));
     }
 }
 

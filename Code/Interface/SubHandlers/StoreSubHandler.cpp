@@ -36,8 +36,11 @@ double Top() {
                     -ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
 }
 
+// Nothing is drawn beyond the full content area, also on a screen taller than it.
 double Bottom() {
-    return ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y;
+    return std::min(
+        ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y,
+        ScreenMetrics::BaseContentResolution.y + ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
 }
 
 void AddToLayer(Renderable* drawable, int layer) {
@@ -304,8 +307,10 @@ void StoreSubHandler::UpdateRowGUIElements_(Row& row) {
     if (row.item == GSM::START_AREA) {
         const int area = atMaximum ? level : level + 1;
         if (area != row.shownStartAreaIcon) {
-            row.button->SetRenderable(NewInterfaceImage(InterfaceManager::GetAreaIconPath(area), {0, 0}),
-                                      true);
+            const Vec2D iconPos =
+                row.button->GetInteractionBoundingRect().GetExpandedRect(-Button::kFrameMargin).v2dUpperLeft;
+            row.button->SetRenderable(NewInterfaceImage(InterfaceManager::GetAreaIconPath(area), iconPos),
+                                      false);
             row.shownStartAreaIcon = area;
         }
     }

@@ -82,7 +82,7 @@ public:
     static constexpr double kButtonsAboveBottom = 12;
     static constexpr double kButtonsInset = 16;  // from the logical screen's sides to the frames' text
     static constexpr double kConfirmFontSize = 20;
-    static constexpr double kConfirmTop = 28;  // the box's text below the rows' top edge
+    static constexpr double kConfirmTop = 28;  // the box's content below the top the rows hang from
 
     StoreSubHandler();
     ~StoreSubHandler() override;
