@@ -129,9 +129,10 @@ MedalsSubHandler::MedalsSubHandler() {
     {
         // Centred over the icons, level with the medal images' middle.
         const Vec2D size = _m_LeftColumnMedalsPerAreaText->GetSize();
-        const double medalHeight = 40 * kHeaderMedalScale;
-        _m_LeftColumnMedalsPerAreaText->SetPos(
-            {kColumnX[0] + kFrameSize / 2 - size.x / 2, headerTop + (medalHeight - size.y) / 2});
+        const double medalHeight =
+            (_m_vLeftColumnMedalIcons[0] ? _m_vLeftColumnMedalIcons[0]->GetSize().y : 0) * kHeaderMedalScale;
+        _m_LeftColumnMedalsPerAreaText->SetPos({kColumnX[0] + kFrameSize / 2 - size.x / 2,
+                                                headerTop + (std::max(medalHeight, size.y) - size.y) / 2});
     }
     AddToLayer(_m_LeftColumnMedalsPerAreaText.get(), SM::INTERFACE_2);
 
