@@ -297,7 +297,9 @@ void StoreSubHandler::UpdateRowGUIElements_(Row& row) {
     row.state = atMaximum ? ROW_AT_MAXIMUM : available ? ROW_AVAILABLE : ROW_LOCKED;
 
     if (available) {
-        row.priceText->SetText("(" + Price(*price) + ")");
+        std::string text = "(";
+        text.append(Price(*price)).append(")");
+        row.priceText->SetText(text);
     } else if (atMaximum) {
         row.priceText->SetText(row.item == GSM::MEDAL_FINDER ? "(Got It!)" : "(Max!)");
     } else {
