@@ -60,7 +60,7 @@ SoakResult PlayClimb(GameHarness& h, const std::vector<roomc::SolutionRoom>& sol
     state.SetMedalFinderOn(game.selectionMethod == RoomManager::MEDAL_FINDER);
     auto* menu = static_cast<MainMenuSubHandler*>(
         InterfaceManager::Instance->GetSpecificSubHandler(InterfaceManager::MAIN_MENU));
-    menu->GetStartAreaSelector().SetCurrentSelectionIndex(game.startArea - 1);
+    menu->SelectStartArea(game.startArea);
     h.Platform().Rng().Seed(game.seed);
     state.StartNewGame();
     if (rooms._m_nRoomSelectionMethod != game.selectionMethod) {
