@@ -532,12 +532,18 @@ TEST(MainMenuProgram, ExitAndTheWindowsCloseEndTheProgramWithCodeZero) {
     ProgramRunOptions options;
     options.timeout = std::chrono::milliseconds(30000);
     for (const std::string& script : {tapExit, close}) {
-        // No frame limit: only the way out ends the run.
-        const ProgramRun run =
-            RunGame({"--headless", "--seed", "1", "--documents", (dir / "docs").string(), "--input", script},
-                    options);
-        EXPECT_FALSE(run.timedOut) << script;
-        EXPECT_EQ(run.exitCode, 0) << script << ": " << run.output;
+        // A window (under the tests' dummy video driver) and headless; no frame limit, so only the way
+        // out ends the run.
+        for (const bool headless : {true, false}) {
+            std::vector<std::string> args = {"--seed",  "1",   "--documents", (dir / "docs").string(),
+                                             "--input", script};
+            if (headless) {
+                args.insert(args.begin(), "--headless");
+            }
+            const ProgramRun run = RunGame(args, options);
+            EXPECT_FALSE(run.timedOut) << script << (headless ? " headless" : " in a window");
+            EXPECT_EQ(run.exitCode, 0) << script << ": " << run.output;
+        }
     }
     std::filesystem::remove_all(dir);
 }
