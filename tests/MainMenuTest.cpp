@@ -25,6 +25,8 @@
 #include "GameHarness.h"
 #include "GameQueries.h"
 #include "ProgramRun.h"
+#include "TestRooms.h"
+#include "tools/roomcheck/ClimbSoak.h"
 
 namespace {
 
@@ -447,6 +449,43 @@ TEST_F(MainMenu, TheGamesWayBackLandsOnTheMainMenu) {
     EXPECT_EQ(Current(), IM::MAIN_MENU);
     EXPECT_TRUE(Shown(MM::START_GAME));
     EXPECT_TRUE(Menu().GetControl(MM::START_GAME)->GetEnabled());
+}
+
+// A player's whole game: from the menu by taps, through the fade and the area's greeting, each room
+// solved by its solution as it is handed over, to the final ladder and back to the menu, which then
+// points to the store.
+TEST_F(MainMenu, AGameStartedByTapsClimbsToTheFinalLadderAndComesBackToTheMenu) {
+    bool checked = false;
+    const roomc::RoomCompiler compiler = CompileTestRooms({"soak.rooms"}, &checked);
+    ASSERT_TRUE(checked);
+    std::string error;
+    const std::optional<std::vector<roomc::SolutionRoom>> solutions =
+        roomc::ReadSolutions(compiler.EmitSolutions(), error);
+    ASSERT_TRUE(solutions) << error;
+    StartUp();
+    ASSERT_TRUE(RoomManager::Instance->LoadRoomsFromBytes(compiler.EmitRoomsFile(), "soak.rooms"));
+
+    Tap(MM::START_GAME);
+    h.Step(kUpdatesToGame);
+    ASSERT_EQ(Current(), IM::IN_GAME);
+    for (int i = 0; i < 10 && !InGameScreen().IsAreaIntroUp(); ++i) {
+        h.Step();
+    }
+    ASSERT_TRUE(InGameScreen().IsAreaIntroUp());  // the soak taps each greeting away
+
+    roomcheck::SoakGame game;
+    game.startedByPlayer = true;
+    const roomcheck::SoakResult result = roomcheck::PlayClimb(h, *solutions, game);
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.lastRoom, "\"Soak Bridge\"");
+    ASSERT_GT(result.points, 0);
+
+    for (int i = 0; i < 64 * 20 && Current() != IM::MAIN_MENU; ++i) {
+        h.Step();
+    }
+    ASSERT_EQ(Current(), IM::MAIN_MENU);
+    EXPECT_EQ(Game().GetTotalPoints(), result.points);
+    EXPECT_EQ(PopupShown(), 0);
 }
 
 // ---- layout ---------------------------------------------------------------------------------------
