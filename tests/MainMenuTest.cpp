@@ -28,6 +28,10 @@
 #include "TestRooms.h"
 #include "tools/roomcheck/ClimbSoak.h"
 
+#ifndef GAME_TEST_DATA_DIR
+#define GAME_TEST_DATA_DIR ""
+#endif
+
 namespace {
 
 using IM = InterfaceManager;
@@ -488,6 +492,27 @@ TEST_F(MainMenu, AGameStartedByTapsClimbsToTheFinalLadderAndComesBackToTheMenu) 
     EXPECT_EQ(PopupShown(), 0);
 }
 
+// "Exit" asks the platform to close, as the window's close box does, and only where the platform is
+// a phone's that has an exit of its own.
+TEST_F(MainMenu, ExitClosesOnlyOnAndroid) {
+    StartUp();
+    const Vec2D exitAt = Menu().GetControl(MM::EXIT_BUTTON)->GetInteractionBoundingRect().GetCenter();
+    PLATFORM = IOS;
+    Menu().SetVisible(true);
+    EXPECT_FALSE(Shown(MM::EXIT_BUTTON));
+    TapAt(exitAt);
+    h.Step(2);
+    EXPECT_FALSE(h.Platform().QuitRequested());
+
+    PLATFORM = ANDROID;
+    Menu().SetVisible(true);
+    ASSERT_TRUE(Shown(MM::EXIT_BUTTON));
+    TapAt(exitAt);
+    EXPECT_FALSE(h.Platform().QuitRequested());  // the frame ends first, then the exit is delivered
+    h.Step();
+    EXPECT_TRUE(h.Platform().QuitRequested());
+}
+
 // ---- layout ---------------------------------------------------------------------------------------
 
 // Every touch target of the menu, its boxes' buttons included, is 40 units or more each way, none
@@ -584,6 +609,38 @@ TEST(MainMenuProgram, ExitAndTheWindowsCloseEndTheProgramWithCodeZero) {
             EXPECT_EQ(run.exitCode, 0) << script << ": " << run.output;
         }
     }
+    std::filesystem::remove_all(dir);
+}
+
+// Without a scene the program opens on the main menu, and taps alone take a player into the climb
+// and through its first room.
+TEST(MainMenuProgram, TheProgramOpensOnTheMenuAndTapsReachTheClimb) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("main-menu-play-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto dumped = [&](const std::vector<std::string>& more) {
+        std::vector<std::string> args = {"--headless",
+                                         "--seed",
+                                         "3",
+                                         "--documents",
+                                         (dir / "docs").string(),
+                                         "--dump-state",
+                                         (dir / "state.json").string()};
+        args.insert(args.end(), more.begin(), more.end());
+        const ProgramRun run = RunGame(args);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(dir / "state.json");
+        return in ? json::parse(in, nullptr, false) : json::object();
+    };
+    EXPECT_EQ(dumped({"--frames", "2"}).value("screen", ""), "MAIN_MENU");
+
+    const json played =
+        dumped({"--frames", "1900", "--input", std::string(GAME_TEST_DATA_DIR) + "/menu-bedroom-solve.txt"});
+    EXPECT_EQ(played.value("screen", ""), "IN_GAME");
+    EXPECT_EQ(played["game"].value("points_this_game", 0), 30);  // the bedroom in gold
+    std::ifstream slotFile(dir / "docs" / GSM::SaveFileName(1));
+    const json slot = slotFile ? json::parse(slotFile, nullptr, false) : json::object();
+    EXPECT_EQ(slot["mInternalRoomNamesToMedals"].value("Bedroom", 0), 3);
     std::filesystem::remove_all(dir);
 }
 
