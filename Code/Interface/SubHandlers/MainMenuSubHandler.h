@@ -79,7 +79,6 @@ public:
     int GetSelectedStartArea() const;
     SelectionSlider* GetStartAreaSelector() const;
     SelectionSlider* GetSaveFileSelector() const;
-    bool IsInfoPopupShownThisGame() const { return _m_bInfoPopupShownThisGame; }
 
     // The popups of the looks, in the order they are tried; rows 6 and 7 share a counter.
     struct EntryPopupRow {
