@@ -82,7 +82,7 @@ protected:
     // As the main menu does: the start-area selector shows the area, and the game state starts.
     void StartGame(int area) {
         auto* menu = static_cast<MainMenuSubHandler*>(IM::Instance->GetSpecificSubHandler(IM::MAIN_MENU));
-        menu->GetStartAreaSelector().SetCurrentSelectionIndex(area - 1);
+        menu->SelectStartArea(area);
         Game().StartNewGame();
         h.Step();
     }

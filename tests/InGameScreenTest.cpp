@@ -87,7 +87,7 @@ protected:
     // As the main menu starts a game, then the first frame, which loads the rooms.
     void StartGame(int area = RoomManager::HORIZONTAL_DRAGGING) {
         auto* menu = IM::Instance->GetSpecificSubHandlerAs<MainMenuSubHandler>(IM::MAIN_MENU);
-        menu->GetStartAreaSelector().SetCurrentSelectionIndex(area - 1);
+        menu->SelectStartArea(area);
         Game().StartNewGame();
         h.Step();
     }

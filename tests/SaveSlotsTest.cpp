@@ -133,6 +133,10 @@ TEST_F(SaveSlots, FilesHoldEveryKeyAsSpeltAndReadBackWhole) {
     state.SetStartingLives(7);
     state._m_pSaveGameData->vSecretBeaten[3] = true;
     state.SetNumTimesInfoPopupShown(GSM::MEDAL_REDUCTION_AVAILABLE_POPUP, 2);
+    // Every popup that this slot would bring at start-up has shown its last time, so the next run's
+    // start-up has nothing to count.
+    state.SetNumTimesInfoPopupShown(GSM::POINTS_AVAILABLE_POPUP, 3);
+    state.SetNumTimesInfoPopupShown(GSM::SECRET_ROOM_AVAILABLE_POPUP, 3);
 
     const json settings = ReadTable("SettingsData.json");
     EXPECT_EQ(KeysOf(settings), kSettingsKeys);
@@ -145,7 +149,7 @@ TEST_F(SaveSlots, FilesHoldEveryKeyAsSpeltAndReadBackWhole) {
     EXPECT_EQ(slot["vNumTimesAreaPreviouslySeen"].size(), 21u);
     EXPECT_EQ(slot["vWasAreaSeenThisGame"].size(), 21u);
     EXPECT_EQ(slot["vSecretBeaten"][3], true);
-    EXPECT_EQ(slot["vNumTimesInfoPopupShown"], json({0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(slot["vNumTimesInfoPopupShown"], json({3, 0, 0, 0, 3, 2}));
     EXPECT_EQ(slot["mInternalRoomNamesToMedals"].size(), RoomNames().size());
 
     // A new run reads back what the last one wrote, and writes nothing while starting.

@@ -325,7 +325,7 @@ void StartClimb(int startArea) {
     ScrollingManager::Instance->ResetScrolling();
     InterfaceManager& screens = *InterfaceManager::Instance;
     auto* menu = static_cast<MainMenuSubHandler*>(screens.GetSpecificSubHandler(InterfaceManager::MAIN_MENU));
-    menu->GetStartAreaSelector().SetCurrentSelectionIndex(startArea - 1);
+    menu->SelectStartArea(startArea);
     // A scene starts active: no intro stops it.
     screens.GetSpecificSubHandlerAs<InGameInterfaceHandler>(InterfaceManager::IN_GAME)->m_bAreaIntrosEnabled =
         false;

@@ -109,8 +109,9 @@ void GameStateManager::StartNewGame() {
     rooms.OnStartNewGame();
 
     MainMenuSubHandler* menu = MainMenu();
-    const int selected = 1 + (menu ? menu->GetStartAreaSelector().GetCurrentSelectionIndex()
-                                   : _m_pSaveGameData->nCurrentDefaultStartAreaSelection);
+    // The start-area slider's choice; the slot's own while the slider holds none.
+    const int shown = menu ? menu->GetSelectedStartArea() : 0;
+    const int selected = shown > 0 ? shown : _m_pSaveGameData->nCurrentDefaultStartAreaSelection + 1;
     // The selector offers the areas with rooms; anything else starts where the climb can.
     const int startArea =
         std::clamp(selected, int(RoomManager::HORIZONTAL_DRAGGING), int(RoomManager::m_nMaxAvailableArea));

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "Code/Interface/Controls/Control.h"
+#include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelLoading/RoomTemplate.h"
@@ -55,15 +57,17 @@ SoakResult PlayClimb(GameHarness& h, const std::vector<roomc::SolutionRoom>& sol
     }
     GameStateManager& state = *GameStateManager::Instance;
     RoomManager& rooms = *RoomManager::Instance;
-    state.OnEndGame();
-    state.SetHasMedalFinder(true);
-    state.SetMedalFinderOn(game.selectionMethod == RoomManager::MEDAL_FINDER);
-    auto* menu = static_cast<MainMenuSubHandler*>(
-        InterfaceManager::Instance->GetSpecificSubHandler(InterfaceManager::MAIN_MENU));
-    menu->GetStartAreaSelector().SetCurrentSelectionIndex(game.startArea - 1);
-    h.Platform().Rng().Seed(game.seed);
-    state.StartNewGame();
-    if (rooms._m_nRoomSelectionMethod != game.selectionMethod) {
+    if (!game.startedByPlayer) {
+        state.OnEndGame();
+        state.SetHasMedalFinder(true);
+        state.SetMedalFinderOn(game.selectionMethod == RoomManager::MEDAL_FINDER);
+        auto* menu = static_cast<MainMenuSubHandler*>(
+            InterfaceManager::Instance->GetSpecificSubHandler(InterfaceManager::MAIN_MENU));
+        menu->SelectStartArea(game.startArea);
+        h.Platform().Rng().Seed(game.seed);
+        state.StartNewGame();
+    }
+    if (!game.startedByPlayer && rooms._m_nRoomSelectionMethod != game.selectionMethod) {
         result.failure = "the game did not take the selection method asked for";
         return result;
     }
@@ -76,6 +80,19 @@ SoakResult PlayClimb(GameHarness& h, const std::vector<roomc::SolutionRoom>& sol
     double inCorridor = 0;
     const int frames = static_cast<int>(kGameLimit / kFrame);
     for (int frame = 0; frame < frames; ++frame) {
+        if (const InGameInterfaceHandler* screen = InterfaceManager::Instance->GetCurrentInGameScreen();
+            screen && screen->IsAreaIntroUp()) {
+            // An area's greeting stops the game until the player taps it away; the room's clock and
+            // its solution wait meanwhile.
+            const Vec2D ok = screen->GetControl(InGameInterfaceHandler::AREA_INTRO_OK_BUTTON)
+                                 ->GetInteractionBoundingRect()
+                                 .GetCenter();
+            h.Touch(plat::TouchPhase::BEGAN, ok.x, ok.y);
+            h.Touch(plat::TouchPhase::ENDED, ok.x, ok.y);
+            h.Step();
+            result.gameSeconds += kFrame;
+            continue;
+        }
         Room* room = rooms.GetCurrentRoom();
         if (room && room != played && !rooms._m_bInCorridor) {
             // The hand-over: the room is his, and its solution starts now.

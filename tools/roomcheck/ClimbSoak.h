@@ -18,6 +18,10 @@ struct SoakGame {
     int startArea = 2;
     int selectionMethod = 0;  // RoomManager's AREA_EXPERIENCE or MEDAL_FINDER
     uint32_t seed = 1;
+    // The game runs already, started as a player starts one (from the main menu): it is played from
+    // here, and the start area, the selection method and the seed are its own. Area greetings are
+    // tapped away as they come, in any game.
+    bool startedByPlayer = false;
 };
 
 struct SoakResult {
