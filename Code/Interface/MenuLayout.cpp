@@ -19,10 +19,11 @@ std::unique_ptr<Button> NewMenuTextButton(const std::string& label, double fontS
                                           int layer, Button::TapCallback onTap) {
     std::unique_ptr<RectText> text = RectText::New(label, RectText::OMG_WRITE_LIKE_TOLVANE, fontSize, pos);
     text->SetColor(Color::white);
-    // The text block's bounding rect lies above its lines' centres by the lines' inset; the frame
-    // is moved down by it so that the letters sit in its middle.
+    // A text block's lines lie right of and below its bounding rect by their inset; the frame moves
+    // with them so that the letters sit in its middle.
     Rect rect = text->GetBoundingRect();
-    rect.OffsetThis({0, RectText::kBoundsOutsetY + RectText::kTextInsetY});
+    rect.OffsetThis(
+        {RectText::kBoundsOutsetX + RectText::kTextInsetX, RectText::kBoundsOutsetY + RectText::kTextInsetY});
     // The frame's border is nearly as wide as its margin: a little room keeps the letters off it.
     constexpr double kSidePadding = 4;
     const double inner = kMinTouchTargetSize - 2 * Button::kFrameMargin;
