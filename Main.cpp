@@ -116,15 +116,15 @@ void Main::StartUp() {
         m_Platform.Rng().Random01();
     }
 
-    // The hero far below the screen until a game moves him, touch control, screens, camera,
-    // sounds and the side wrappers.
+    // The hero far below the screen until a game moves him, touch control, screens, camera and the
+    // side wrappers. The sound effects, which no menu plays, load in the second frame, once the
+    // first one shows: decoding them takes about a third of the time to that first frame.
     LevelObjectManager::Instance->AddPlayer({32, 9999});
     ObjectManipulationManager::CreateInstance();
     InterfaceManager::Instance->Init();
     ScrollingManager::Instance->Init(0);
     ScrollingManager::Instance->_m_dAutoScrollRate = 10;
     ScrollingManager::Instance->_m_dMaxManualScrollRate = 480;
-    SoundEffectsManager::Instance->Init();
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::LEFT);
     LevelObjectManager::Instance->AddSideWrapper(SideWrapper::RIGHT);
 
@@ -143,6 +143,7 @@ void Main::StartUp() {
 
     // The clock and the handlers. Keys are heard only on a platform that calls itself Android.
     dPrevFrameTime = m_Platform.GetTimerMs() / 1000.0;
+    m_nFramesSinceStartUp = 0;
     vTouchEvents.clear();
     vTapEvents.clear();
     vSystemEvents.clear();
@@ -166,6 +167,9 @@ void Main::StartUp() {
 // this frame's own time stamp, the game state updates, and only while the game is active does the game
 // step run.
 void Main::OnEnterFrame(const plat::FrameEvent& event) {
+    if (++m_nFramesSinceStartUp == 2) {
+        SoundEffectsManager::Instance->Init();
+    }
     const double t = event.timeMs / 1000.0;
     // A clock that steps back gives a zero frame, never a negative one.
     const double frameTime = std::clamp(t - dPrevFrameTime, 0.0, MaxFrameTime_);

@@ -43,6 +43,8 @@ private:
     plat::Platform& m_Platform;
     Options m_Options;
     bool m_bStarted = false;
+    // Frames entered since the start-up; the sound effects load in the second (see StartUp).
+    long m_nFramesSinceStartUp = 0;
 
     double dPrevFrameTime = 0;
     std::vector<plat::TouchEvent> vTouchEvents;

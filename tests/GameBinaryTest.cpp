@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Code/App/StartupReport.h"
 #include "tests/ProgramRun.h"
 #include "tests/TestRooms.h"
 
@@ -55,7 +57,7 @@ TEST_F(GameBinary, HelpListsEveryFlag) {
     ProgramRun r = RunGame({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--frame-ms", "--seed", "--input", "--screenshot",
-                             "--dump-state", "--resources", "--documents", "--window"}) {
+                             "--dump-state", "--resources", "--documents", "--window", "--startup-report"}) {
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     }
 }
@@ -195,6 +197,39 @@ TEST_F(GameBinary, HeadlessRunLeavesADumpAndAScreenshot) {
     EXPECT_EQ(hero["position"]["y"], 9999);
     EXPECT_TRUE(hero.contains("movement"));
     EXPECT_GT(std::filesystem::file_size(Path("shot.png")), 0u);
+}
+
+TEST_F(GameBinary, TheStartupReportFollowsTheFirstFrameAndEndsTheRun) {
+    // No --frames: the run would go on until quit, were the report not its end.
+    const auto stamp = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    const long long before = stamp();
+    setenv(kLaunchStampVariable, std::to_string(before).c_str(), 1);
+    ProgramRun r = RunGame(WithDocs({"--headless", "--startup-report"}));
+    unsetenv(kLaunchStampVariable);
+    const double wallMs = double(stamp() - before) / 1e6;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    double ms = -1;
+    long kib = -1;
+    char clock[16] = {};
+    const size_t at = r.output.find("startup-report:");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at, "startup-report: first_frame_ms=%lf rss_kib=%ld clock=%15s",
+                          &ms, &kib, clock),
+              3)
+        << r.output;
+    EXPECT_STREQ(clock, "launcher");
+    EXPECT_GT(ms, 0);
+    EXPECT_LT(ms, wallMs);
+    EXPECT_GT(kib, 1024);
+    EXPECT_EQ(CountLines(r.output), 1) << r.output;
+
+    // Without the stamp, the kernel's start time of the process.
+    r = RunGame(WithDocs({"--headless", "--startup-report"}));
+    EXPECT_NE(r.output.find("clock=kernel"), std::string::npos) << r.output;
 }
 
 TEST_F(GameBinary, AWindowSizeSizesTheHeadlessPictureAndTheGameScreenShowsItsSideBars) {

@@ -1,6 +1,6 @@
-// The interface's texts (the in-game screen's and the load screen's), measured with the font the
-// game ships against the boxes they are shown in, and held to their line limits and their content
-// area by area.
+// The interface's texts (the in-game screen's, the load screen's, the settings' and the credits'), measured
+// with the font the game ships against the boxes they are shown in, and held to their line limits and their
+// content area by area.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 
 #include "Code/Interface/InGameTexts.h"
 #include "Code/Interface/LoadTipsData.h"
+#include "Code/Interface/SubHandlers/CreditsSubHandler.h"
+#include "Code/Interface/SubHandlers/SettingsSubHandler.h"
 #include "Code/Platform/SdlMedia.h"
 #include "Code/Renderables/RectText.h"
 
@@ -56,6 +58,18 @@ std::vector<NamedText> AllTexts() {
     addTips("medal finder", LoadTipsData::vLoadTipsMedalFinder);
     addTips("trials", LoadTipsData::vLoadTipsMedalFinderSecretUnlocked);
     addTips("points hoarding", LoadTipsData::vLoadTipsPointsHoarding);
+    for (int row = 0; row < SettingsSubHandler::kNumRows; ++row) {
+        all.push_back({"settings label " + std::to_string(row + 1), SettingsSubHandler::kLabels[size_t(row)],
+                       SettingsSubHandler::GetLabelBox(row)});
+    }
+    all.push_back({"settings Back", SettingsSubHandler::kBackText, SettingsSubHandler::GetBackTextBox()});
+    for (int page = 1; page <= CreditsSubHandler::_m_nNumPages; ++page) {
+        int n = 0;
+        for (const CreditsSubHandler::PageText& t : CreditsSubHandler::GetPageLayout(page)) {
+            all.push_back(
+                {"credits page " + std::to_string(page) + " text " + std::to_string(++n), t.text, t.box});
+        }
+    }
     return all;
 }
 

@@ -18,6 +18,7 @@
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/ScrollingManager.h"
+#include "Code/Managers/SoundEffectsManager.h"
 #include "Code/System/Globals.h"
 #include "GameHarness.h"
 
@@ -138,6 +139,19 @@ TEST(MainStartUp, MakesTheWorldTheGameStartsFrom) {
     EXPECT_EQ(ScrollingManager::Instance->_m_dMaxManualScrollRate, 480);
     EXPECT_TRUE(h.Platform().HasKeyListener());
     EXPECT_EQ(g_dFrameTime, 0);
+}
+
+TEST(MainStartUp, TheSoundEffectsLoadOnceTheFirstFrameHasShown) {
+    GameHarness h;
+    SoundEffectsManager& sounds = *SoundEffectsManager::Instance;
+    h.Step();
+    EXPECT_TRUE(sounds._m_vSoundEffectHandles.empty());
+    h.Step();
+    ASSERT_EQ(sounds._m_vSoundEffectHandles.size(), size_t(SoundEffectsManager::NUM_SOUNDS + 1));
+    for (int id = 1; id <= SoundEffectsManager::NUM_SOUNDS; ++id) {
+        EXPECT_NE(sounds._m_vSoundEffectHandles[size_t(id)], 0)
+            << SoundEffectsManager::_m_vSoundEffectPaths[id];
+    }
 }
 
 TEST(MainStartUp, ScreenMetricsFollowTheDeviceShape) {

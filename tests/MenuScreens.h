@@ -22,6 +22,7 @@
 #include "Code/Managers/RoomManager.h"
 #include "Code/Math/Rect.h"
 #include "GameHarness.h"
+#include "tests/MenuLayoutChecks.h"
 #include "tests/TestRooms.h"
 
 namespace menus {
@@ -136,9 +137,6 @@ protected:
 };
 
 // Interiors meet: rectangles that only touch do not overlap.
-inline bool Overlap(const Rect& a, const Rect& b) {
-    return a.v2dUpperLeft.x < b.v2dLowerRight.x && b.v2dUpperLeft.x < a.v2dLowerRight.x &&
-           a.v2dUpperLeft.y < b.v2dLowerRight.y && b.v2dUpperLeft.y < a.v2dLowerRight.y;
-}
+using ::Overlap;
 
 }  // namespace menus

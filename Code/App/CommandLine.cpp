@@ -39,7 +39,9 @@ const char* CommandLineHelp() {
            "  --scene NAME       start a world built in code instead of the main menu (--scene list)\n"
            "  --start-area N     the climb scene starts in area N (2, the bedroom, to 16)\n"
            "  --window WxH       the window's size in pixels, and with --headless the picture's\n"
-           "                     (default 320x480 headless)\n";
+           "                     (default 320x480 headless)\n"
+           "  --startup-report   after the first frame, print the time since the process started and\n"
+           "                     the resident memory, then exit\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, std::string& error) {
@@ -59,6 +61,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, const char* const* argv, s
             cl.help = true;
         } else if (flag == "--headless") {
             cl.headless = true;
+        } else if (flag == "--startup-report") {
+            cl.startupReport = true;
         } else if (flag == "--frames") {
             if (!value(v)) {
                 return std::nullopt;

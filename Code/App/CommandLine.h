@@ -21,6 +21,8 @@ struct CommandLine {
     // The window's size in pixels, and with --headless the picture's; 0 for the default.
     int windowWidth = 0;
     int windowHeight = 0;
+    // After the first frame is presented, print how long it took and the memory held, then exit.
+    bool startupReport = false;
 };
 
 // Parses argv. On a bad flag or value, returns nothing and puts a one-line message in error.

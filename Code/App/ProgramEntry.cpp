@@ -9,6 +9,7 @@
 #include "Code/App/CommandLine.h"
 #include "Code/App/InputScript.h"
 #include "Code/App/Scenes.h"
+#include "Code/App/StartupReport.h"
 #include "Code/App/StateDump.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Platform/Platform.h"
@@ -105,6 +106,12 @@ int main(int argc, char** argv) {
                 script->InjectFrame(*platform, frame);
             }
             platform->RunFrame();
+            if (cl->startupReport) {
+                // The first frame has been drawn and presented.
+                std::printf("%s\n", StartupReportLine().c_str());
+                std::fflush(stdout);
+                break;
+            }
         }
         if (!cl->screenshotFile.empty() &&
             !platform->GetBackend().SaveScreenshot(platform->Display(), cl->screenshotFile)) {

@@ -1,5 +1,6 @@
 // Frame-time benchmark: runs the headless game for many frames and reports the median and the worst
-// time of one frame, per scenario. It reports; it never fails on a number.
+// time of one frame, per scenario; first, the game binary's start-up to its first frame. It reports;
+// it never fails on a number.
 //
 //   game_bench [--frames N] [--smoke]     (--smoke runs a few hundred frames, for CI)
 
@@ -27,6 +28,7 @@
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "GameHarness.h"
+#include "StartupBench.h"
 #include "tools/roomc/RoomCompiler.h"
 
 #ifndef GAME_TEST_DATA_DIR
@@ -160,6 +162,10 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::max(1L, std::atol(argv[++i]));
         }
+    }
+
+    if (!RunStartupBench(frames < 10000 ? 3 : 15)) {
+        return 1;
     }
 
     std::unique_ptr<Room> linkedRoom;  // the linked floors' room, while its scenario runs
