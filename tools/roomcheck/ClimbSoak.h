@@ -18,6 +18,8 @@ struct SoakGame {
     int startArea = 2;
     int selectionMethod = 0;  // RoomManager's AREA_EXPERIENCE or MEDAL_FINDER
     uint32_t seed = 1;
+    // Above 0: the game is ended, as a success, at the hand-over of a room above this area.
+    int lastArea = 0;
 };
 
 struct SoakResult {
@@ -28,6 +30,7 @@ struct SoakResult {
     int64_t points = 0;      // the game's own
     int64_t rulePoints = 0;  // the medal rules' sum over the rooms' times
     double gameSeconds = 0;
+    bool stoppedAboveLastArea = false;
 };
 
 // The solutions are those of the rooms file the game loaded at start-up, matched by name.
