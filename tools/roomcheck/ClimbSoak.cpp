@@ -94,7 +94,8 @@ SoakResult PlayClimb(GameHarness& h, const std::vector<roomc::SolutionRoom>& sol
             continue;
         }
         Room* room = rooms.GetCurrentRoom();
-        if (room && room != played && !rooms._m_bInCorridor) {
+        // Until the game loads its first room, the room kept from the game before stands there.
+        if (room && room != played && !rooms._m_bInCorridor && rooms._m_bFirstRoomLoaded) {
             // The hand-over: the room is his, and its solution starts now.
             const auto found = byName.find(room->_m_pRoomTemplate->_m_sName);
             if (found == byName.end() || found->second->solutions.empty()) {
@@ -105,6 +106,11 @@ SoakResult PlayClimb(GameHarness& h, const std::vector<roomc::SolutionRoom>& sol
             solution = found->second;
             if (finger) {
                 finger->Release();
+            }
+            if (game.lastArea > 0 && room->_m_pRoomTemplate->_m_nArea > game.lastArea) {
+                state.OnEndGame();
+                result.stoppedAboveLastArea = true;
+                return result;
             }
             finger = std::make_unique<SolutionFinger>(h, *room, *solution, solution->solutions.front());
             inRoom = 0;

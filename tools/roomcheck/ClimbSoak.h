@@ -22,6 +22,8 @@ struct SoakGame {
     // here, and the start area, the selection method and the seed are its own. Area greetings are
     // tapped away as they come, in any game.
     bool startedByPlayer = false;
+    // Above 0: the game is ended, as a success, at the hand-over of a room above this area.
+    int lastArea = 0;
 };
 
 struct SoakResult {
@@ -32,6 +34,7 @@ struct SoakResult {
     int64_t points = 0;      // the game's own
     int64_t rulePoints = 0;  // the medal rules' sum over the rooms' times
     double gameSeconds = 0;
+    bool stoppedAboveLastArea = false;
 };
 
 // The solutions are those of the rooms file the game loaded at start-up, matched by name.
