@@ -1,16 +1,22 @@
 // A trial opened by play alone: normal games of the first area, each room played by its solution from
-// its hand-over, until every room of the area holds gold; then the area's trial is open, and its
-// solution wins it.
+// its hand-over, until every room of the area holds gold; then the medals screen offers the area's
+// trial, a tap starts it, and its solution wins it.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "Code/App/StateDump.h"
+#include "Code/Interface/Controls/Button.h"
+#include "Code/Interface/Controls/ConfirmBox.h"
+#include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
+#include "Code/Interface/SubHandlers/MedalsSubHandler.h"
 #include "Code/LevelLoading/Room.h"
 #include "Code/LevelLoading/RoomTemplate.h"
 #include "Code/LevelObjects/Characters/Player.h"
 #include "Code/Managers/GameStateManager.h"
+#include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/LevelObjectManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "tests/GameHarness.h"
@@ -31,6 +37,25 @@ const roomcheck::Catalogue& Rooms() {
         (std::filesystem::path(GAME_TEST_RESOURCES) / "Rooms/rooms.dat").string(),
         (std::filesystem::path(GAME_TEST_BINARY_DIR) / "tools/rooms.solutions").string()));
     return *catalogue;
+}
+
+// A touch that starts and ends in one place, at the middle of a control of the current screen.
+void TapControl(GameHarness& h, const Control& control) {
+    const Vec2D c = control.GetInteractionBoundingRect().GetCenter();
+    h.Touch(plat::TouchPhase::BEGAN, c.x, c.y);
+    h.Touch(plat::TouchPhase::ENDED, c.x, c.y);
+    h.Step();
+}
+
+// The first area's row as the medals screen dumps it.
+nlohmann::json MedalsRow() {
+    const nlohmann::json dump = DumpGameState();
+    for (const nlohmann::json& row : dump["interface"]["medals"]["rows"]) {
+        if (row["area"] == kArea) {
+            return row;
+        }
+    }
+    return nullptr;
 }
 
 // Plays the trial now running by its solution, from its hand-over until the game leaves the trial;
@@ -103,10 +128,43 @@ TEST(TrialUnlock, GoldInEveryRoomOfTheFirstAreaOpensItsTrialAndItsSolutionWinsIt
         << "after " << games << " games";
     EXPECT_EQ(state.GetAreaSecretLockStatus(kArea), GameStateManager::SECRET_UNLOCKED);
 
-    state.StartSecretRoom(kArea);
+    // Back on the main menu, a popup may greet him: the trial's goes to the medals screen, any other
+    // is put away and the "Medals" button taken.
+    InterfaceManager& screens = *InterfaceManager::Instance;
+    h.Step();
+    ASSERT_EQ(screens.GetCurrentSubHandlerEnum(), InterfaceManager::MAIN_MENU);
+    SubHandler& menu = *screens.GetCurrentSubHandler();
+    const auto* trialPopup = menu.GetControlAs<ConfirmBox>(MainMenuSubHandler::SECRET_AVAILABLE_POPUP);
+    const auto* storePopup = menu.GetControlAs<ConfirmBox>(MainMenuSubHandler::STORE_ITEM_AVAILABLE_POPUP);
+    if (trialPopup->GetVisible()) {
+        TapControl(h, *trialPopup->GetOKButton());
+    } else {
+        if (storePopup->GetVisible()) {
+            TapControl(h, *storePopup->GetCancelButton());
+        }
+        TapControl(h, *menu.GetControl(MainMenuSubHandler::SWITCH_TO_MEDALS));
+    }
+    ASSERT_EQ(screens.GetCurrentSubHandlerEnum(), InterfaceManager::MEDALS);
+    ASSERT_EQ(MedalsRow()["gold"], kRoomsForATrial);
+    EXPECT_EQ(MedalsRow()["trial"], "unlocked");
+
+    TapControl(
+        h, *screens.GetCurrentSubHandler()->GetControl(MedalsSubHandler::HORIZONTAL_DRAGGING_SECRET_BUTTON));
+    for (int frame = 0; frame < 64 * 5 && state.GetCurrentGameMode() != GameStateManager::SECRET_ROOM_GAME;
+         ++frame) {
+        h.Step();
+    }
     ASSERT_EQ(state.GetCurrentGameMode(), GameStateManager::SECRET_ROOM_GAME);
+    EXPECT_EQ(state.GetCurrentSecretArea(), kArea);
     EXPECT_EQ(PlayTrial(h, *trial), "");
     EXPECT_EQ(state.GetAreaSecretLockStatus(kArea), GameStateManager::SECRET_BEATEN);
+    // The won trial's ending leads back to the medals screen, which shows it beaten.
+    for (int frame = 0; frame < 64 * 30 && screens.GetCurrentSubHandlerEnum() != InterfaceManager::MEDALS;
+         ++frame) {
+        h.Step();
+    }
+    ASSERT_EQ(screens.GetCurrentSubHandlerEnum(), InterfaceManager::MEDALS);
+    EXPECT_EQ(MedalsRow()["trial"], "beaten");
 }
 
 }  // namespace
