@@ -41,8 +41,10 @@ TEST(ClimbSoak, AGameOfSolvedRoomsEndsAtTheFinalLadderAndOneUnsolvedRoomStopsIt)
     ASSERT_TRUE(RoomManager::Instance->LoadRoomsFromBytes(compiler.EmitRoomsFile(), "soak.rooms"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failure);
-        const roomcheck::SoakResult result =
-            roomcheck::PlayClimb(h, c.solutions, {RoomManager::HORIZONTAL_DRAGGING, c.selectionMethod, 1});
+        roomcheck::SoakGame game;
+        game.startArea = RoomManager::HORIZONTAL_DRAGGING;
+        game.selectionMethod = c.selectionMethod;
+        const roomcheck::SoakResult result = roomcheck::PlayClimb(h, c.solutions, game);
         if (*c.failure) {
             EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
             continue;

@@ -114,12 +114,12 @@ TEST(TrialUnlock, GoldInEveryRoomOfTheFirstAreaOpensItsTrialAndItsSolutionWinsIt
     int games = 0;
     while (state.GetMedalsOfTypeForArea(GameStateManager::GOLD, kArea) < kRoomsForATrial && games < 12) {
         ASSERT_EQ(state.GetAreaSecretLockStatus(kArea), GameStateManager::SECRET_LOCKED);
-        const roomcheck::SoakResult result =
-            roomcheck::PlayClimb(h, catalogue.solutions,
-                                 {.startArea = kArea,
-                                  .selectionMethod = RoomManager::MEDAL_FINDER,
-                                  .seed = uint32_t(games + 1),
-                                  .lastArea = kArea});
+        roomcheck::SoakGame game;
+        game.startArea = kArea;
+        game.selectionMethod = RoomManager::MEDAL_FINDER;
+        game.seed = uint32_t(games + 1);
+        game.lastArea = kArea;
+        const roomcheck::SoakResult result = roomcheck::PlayClimb(h, catalogue.solutions, game);
         ASSERT_EQ(result.failure, "") << "game " << games + 1;
         ASSERT_TRUE(result.stoppedAboveLastArea);
         ++games;

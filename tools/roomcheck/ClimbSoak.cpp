@@ -24,6 +24,7 @@ namespace {
 constexpr double kTimeLimitPerSilver = 3;  // in a room, as in the proof
 constexpr double kCorridorLimit = 60;      // seconds between one room's exit and the next one's entrance
 constexpr double kGameLimit = 3600;        // seconds of a whole game
+constexpr double kShotAfter = 2;           // seconds after a hand-over, when pictures are asked for
 
 std::string Seconds(double t) {
     char text[32];
@@ -131,7 +132,13 @@ SoakResult PlayClimb(GameHarness& h, const std::vector<roomc::SolutionRoom>& sol
         const Room* roomBefore = rooms.GetCurrentRoom();
         h.Step();
         result.gameSeconds += kFrame;
+        const double inRoomBefore = inRoom;
         (rooms._m_bInCorridor ? inCorridor : inRoom) += kFrame;
+        if (!game.shots.empty() && inRoomBefore < kShotAfter && inRoom >= kShotAfter) {
+            char number[16];
+            std::snprintf(number, sizeof number, "-%02d.png", result.roomsPlayed);
+            h.Platform().GetBackend().SaveScreenshot(h.Platform().Display(), game.shots + number);
+        }
         result.highestArea = std::max(result.highestArea, rooms._m_nCurrentArea);
 
         if (const int64_t earned = state.GetCurrentGamePoints() - pointsBefore; earned != 0) {

@@ -24,6 +24,8 @@ struct SoakGame {
     bool startedByPlayer = false;
     // Above 0: the game is ended, as a success, at the hand-over of a room above this area.
     int lastArea = 0;
+    // Not empty: a picture of each room two seconds after its hand-over, as PREFIX-NN.png.
+    std::string shots;
 };
 
 struct SoakResult {

@@ -317,7 +317,10 @@ int Soak(const roomcheck::Catalogue& catalogue, int seeds, int jobs, const std::
         }
         for (const int method : {int(RoomManager::AREA_EXPERIENCE), int(RoomManager::MEDAL_FINDER)}) {
             for (int seed = 1; seed <= seeds; ++seed) {
-                games.push_back({area, method, static_cast<uint32_t>(seed)});
+                roomcheck::SoakGame& game = games.emplace_back();
+                game.startArea = area;
+                game.selectionMethod = method;
+                game.seed = static_cast<uint32_t>(seed);
             }
         }
     }
