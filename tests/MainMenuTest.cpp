@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -186,6 +187,31 @@ TEST_F(MainMenu, StartsAGameInTheChosenAreaSlotAndMedalFinderThroughTheFade) {
     // A game from the menu greets its first area.
     h.Step(3);
     EXPECT_TRUE(InGameScreen().IsAreaIntroUp());
+}
+
+// A slot whose file is there but cannot be read is not reported as loaded: the player is told, the
+// damaged file is kept aside, and the slot starts from its defaults.
+TEST_F(MainMenu, ADamagedSlotIsToldAndKeptAsideNotLoaded) {
+    StartUp();
+    std::ofstream(h.DocumentsDir() / GSM::SaveFileName(2)) << "{ not a slot";
+    TapSliderNeighbour(MM::SAVE_FILE_SELECTOR, 1);
+    ASSERT_EQ(Selection(MM::SAVE_FILE_SELECTOR), 2);
+    Tap(MM::LOAD_GAME);
+    ASSERT_TRUE(Shown(MM::LOAD_SAVE_CONFIRM));
+    EXPECT_EQ(Menu().GetControl(MM::LOAD_SAVE_CONFIRM)->GetLabel(),
+              std::string("Save file 2") + MM::kDamagedSlotText);
+    EXPECT_EQ(Game().GetCurrentGameSaveFileIndex(), 2);
+    EXPECT_EQ(Game().GetMaxStartArea(), SaveGameRecord::Defaults({}).nCurrentMaxStartArea);
+    std::ifstream kept(h.DocumentsDir() / (GSM::SaveFileName(2) + ".corrupt"));
+    std::stringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(keptText.str(), "{ not a slot");
+
+    // A slot read whole again is loaded as ever.
+    TapBox(MM::LOAD_SAVE_CONFIRM, true);
+    TapSliderNeighbour(MM::SAVE_FILE_SELECTOR, -1);
+    Tap(MM::LOAD_GAME);
+    EXPECT_EQ(Menu().GetControl(MM::LOAD_SAVE_CONFIRM)->GetLabel(), "Save file 1\nloaded successfully!");
 }
 
 TEST_F(MainMenu, WithoutTheLoadScreenStartGameStartsInTheSameFrame) {

@@ -146,6 +146,9 @@ public:
     // False when the file could not be written; the record stays in memory either way.
     bool SaveSettings();
     void LoadGameData(int slot);
+    // Whether the last slot read found its file there but unreadable (it was set aside, and the
+    // record came from its backup or the defaults).
+    bool LastSlotReadSetAFileAside() const { return m_bLastSlotReadSetAFileAside; }
     bool SaveGameData(int slot);
     void InitRoomTemplatesToNoMedal();
 
@@ -278,6 +281,8 @@ private:
 
     // Files that could not be read and could not be moved aside either: never written this run.
     std::vector<std::string> m_vFilesNotToWrite;
+    bool m_bLastSlotReadSetAFileAside = false;
+    bool m_bLastRecordReadSetAFileAside = false;
     int m_nSaveBatchDepth = 0;
     bool m_bSaveBatchPending = false;
 };

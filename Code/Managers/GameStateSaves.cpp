@@ -40,6 +40,7 @@ std::optional<json> GameStateManager::LoadRecordFile_(const std::string& fileNam
     if (!plat::Platform::HasInstance()) {
         return std::nullopt;
     }
+    m_bLastRecordReadSetAFileAside = false;
     const std::string path = plat::Platform::Get().DocumentsPath(fileName);
     const std::string backupPath = path + kBackupSuffix;
     // A write cut short leaves its temporary beside the file, the file itself untouched.
@@ -62,6 +63,7 @@ std::optional<json> GameStateManager::LoadRecordFile_(const std::string& fileNam
                 return table;
             }
         }
+        m_bLastRecordReadSetAFileAside = true;
         if (const std::optional<std::string> movedTo = plat::Platform::MoveAside(file, kUnreadableSuffix)) {
             std::fprintf(stderr, "GameState: %s is unreadable (%s); kept as %s; %s\n", file.c_str(), why,
                          movedTo->c_str(), fallback);
@@ -127,10 +129,12 @@ void GameStateManager::InitRoomTemplatesToNoMedal() {
 void GameStateManager::LoadGameData(int slot) {
     *_m_pSaveGameData = SaveGameRecord::Defaults({});
     InitRoomTemplatesToNoMedal();
+    m_bLastSlotReadSetAFileAside = false;
     if (slot >= 1 && slot <= _m_nNumTotalSaveFiles) {
         if (const std::optional<json> table = LoadRecordFile_(SaveFileName(slot))) {
             *_m_pSaveGameData = SaveGameRecord::FromJson(*table, RoomTemplateInternalNames_());
         }
+        m_bLastSlotReadSetAFileAside = m_bLastRecordReadSetAFileAside;
     }
     InitMedalsByAreaFromPersistentData();
 }

@@ -499,7 +499,8 @@ void MainMenuSubHandler::OnTapLoadSaveFile_() {
     std::string text = "Save file " + std::to_string(slot);
     if (slot != state.GetCurrentGameSaveFileIndex()) {
         state.LoadSaveFile(slot);
-        text += "\nloaded successfully!";
+        // A damaged file is not loaded, whatever took its place: the player hears of it.
+        text += state.LastSlotReadSetAFileAside() ? kDamagedSlotText : "\nloaded successfully!";
     } else {
         text += "\nalready loaded!";
     }

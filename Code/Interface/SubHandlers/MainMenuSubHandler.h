@@ -39,6 +39,8 @@ public:
     };
 
     static constexpr const char* kVersionText = "1.03";
+    // After "Save file N" when the slot's file could not be read and was set aside.
+    static constexpr const char* kDamagedSlotText = "\ncould not be read:\nthe damaged file\nis kept aside.";
     static constexpr const char* kCheckBoxUncheckedImage =
         "Textures/Interface/Windowing/CheckBoxUnchecked.png";
     static constexpr const char* kCheckBoxCheckedImage = "Textures/Interface/Windowing/CheckBoxChecked.png";
