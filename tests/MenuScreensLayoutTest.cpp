@@ -68,14 +68,8 @@ protected:
             }
         }
     }
-    // The device screen, as far as it shows the full content area: nothing is drawn beyond that.
-    static Rect Visible() {
-        const Rect& device = ScreenMetrics::DeviceLogicalRect;
-        const Vec2D margin = ScreenMetrics::_m_v2dHalfBaseToFullContentDifference;
-        return Rect::New(std::max(device.v2dUpperLeft.y, -margin.y),
-                         std::min(device.v2dLowerRight.y, ScreenMetrics::BaseContentResolution.y + margin.y),
-                         device.v2dUpperLeft.x, device.v2dLowerRight.x);
-    }
+    // The whole window, which a menu fills: its controls follow the device screen's edges.
+    static Rect Visible() { return ScreenMetrics::DeviceLogicalRect; }
     static void ExpectApartAndOnScreen(const std::vector<Placed>& placed) {
         const Rect device = Visible();
         for (size_t i = 0; i < placed.size(); ++i) {

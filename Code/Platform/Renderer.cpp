@@ -100,10 +100,16 @@ void Renderer::Draw(const DisplayList& display, const ContentMapping& mapping) {
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const int left = std::max(0, RoundPixel(mapping_.ToPixelX(kDrawLeft)));
-    const int top = std::max(0, RoundPixel(mapping_.ToPixelY(kDrawTop)));
-    const int right = std::min(outW, RoundPixel(mapping_.ToPixelX(kDrawRight)));
-    const int bottom = std::min(outH, RoundPixel(mapping_.ToPixelY(kDrawBottom)));
+    int left = 0;
+    int top = 0;
+    int right = outW;
+    int bottom = outH;
+    if (display.ClipsToFullContent()) {
+        left = std::max(0, RoundPixel(mapping_.ToPixelX(kDrawLeft)));
+        top = std::max(0, RoundPixel(mapping_.ToPixelY(kDrawTop)));
+        right = std::min(outW, RoundPixel(mapping_.ToPixelX(kDrawRight)));
+        bottom = std::min(outH, RoundPixel(mapping_.ToPixelY(kDrawBottom)));
+    }
     if (right <= left || bottom <= top) {
         return;
     }

@@ -32,7 +32,8 @@ ContentMapping LetterboxMapping(int w, int h);
 class Renderer {
 public:
     static constexpr double kContentWidth = 320, kContentHeight = 480;
-    // Art is made for screens up to 380 by 570 units, so bands show it rather than black up to here.
+    // Art is made for screens up to 380 by 570 units, so bands show it rather than black up to here;
+    // a display list that does not clip to the full content area is drawn over the whole output.
     static constexpr double kDrawLeft = -30, kDrawTop = -45, kDrawRight = 350, kDrawBottom = 525;
     // Device pixels per unit from which the "@2" art is used.
     static constexpr double kDoubleArtFrom = 2.0;
