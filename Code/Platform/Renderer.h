@@ -62,9 +62,13 @@ private:
     void DrawSheet_(const DisplayList& display, const Node& node, double x, double y);
     void DrawText_(const DisplayList& display, const Node& node, double x, double y);
     // Copies texture (or its source part) centred at x, y in content units, w by h before scaling.
+    // quarterTurns: tex is already turned by that many quarter turns from the node's own image.
     void Blit_(const DisplayList& display, const Node& node, const Texture& tex, const int* source, double x,
-               double y, double w, double h, double r, double g, double b);
+               double y, double w, double h, double r, double g, double b, int quarterTurns = 0);
     const Texture& ImageTexture_(const std::string& file);
+    // The image turned clockwise by quarter turns (1 to 3), pixel for pixel: a renderer turning a
+    // texture itself may land it a pixel off the pieces beside it.
+    const Texture& TurnedImageTexture_(const std::string& file, int quarterTurns);
 
     SDL_Renderer* renderer_;
     SdlMedia& media_;
@@ -72,6 +76,7 @@ private:
     ClipRect contentClip_;
     long frame_ = 0;
     std::map<std::pair<std::string, bool>, Texture> images_;                         // (file, "@2" wanted)
+    std::map<std::tuple<std::string, bool, int>, Texture> turnedImages_;             // and quarter turns
     std::map<std::tuple<std::string, std::string, double, double>, Texture> texts_;  // text, font, size, p
 };
 

@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kTileImagePrefix = "Textures/Backgrounds/Title/Title_";
 constexpr const char* kFilterImage = "Textures/Interface/Windowing/TitleSubMenuBackground.png";
 constexpr const char* kBlackImage = "Textures/Interface/Windowing/BlackBackground.png";
+constexpr double kGrownTileOverlap = 1;
 
 // Made by the first menu screen and shared by all of them; released with the last one, so that a
 // new platform (a new run in the tests) gets drawables of its own.
@@ -100,7 +101,9 @@ void MenuSubHandler::InitStaticMembers_() {
             auto& tile = shared.tiles[size_t(row * kTileColumns + column)];
             tile = NewInterfaceImage(path, backdrop.v2dUpperLeft + Vec2D{column * tileSize, row * tileSize});
             if (tile && tileSize != kTileSize) {
-                tile->SetScale({tileSize / kTileSize, tileSize / kTileSize}, true);
+                // Grown tiles fall between device pixels; overlapping a little, they show no seams.
+                const double scale = (tileSize + kGrownTileOverlap) / kTileSize;
+                tile->SetScale({scale, scale}, true);
             }
             AddToLayer(tile.get(), SpriteManager::INTERFACE_1);
         }
