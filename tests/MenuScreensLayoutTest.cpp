@@ -6,12 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 #include "Code/Interface/Controls/Button.h"
 #include "Code/Interface/Controls/ConfirmBox.h"
 #include "Code/Interface/Controls/DisplayBox.h"
 #include "Code/Interface/SubHandlers/MedalsSubHandler.h"
 #include "Code/Interface/SubHandlers/StoreSubHandler.h"
+#include "Code/Managers/SpriteManager.h"
+#include "Code/Platform/Renderer.h"
+#include "Code/Platform/TestSupport.h"
+#include "Code/Renderables/RectSprite.h"
 #include "Code/Renderables/RectText.h"
 #include "Code/System/BuildFlags.h"
 #include "Code/System/Globals.h"
@@ -68,14 +77,8 @@ protected:
             }
         }
     }
-    // The device screen, as far as it shows the full content area: nothing is drawn beyond that.
-    static Rect Visible() {
-        const Rect& device = ScreenMetrics::DeviceLogicalRect;
-        const Vec2D margin = ScreenMetrics::_m_v2dHalfBaseToFullContentDifference;
-        return Rect::New(std::max(device.v2dUpperLeft.y, -margin.y),
-                         std::min(device.v2dLowerRight.y, ScreenMetrics::BaseContentResolution.y + margin.y),
-                         device.v2dUpperLeft.x, device.v2dLowerRight.x);
-    }
+    // The whole window, which a menu fills: its controls follow the device screen's edges.
+    static Rect Visible() { return ScreenMetrics::DeviceLogicalRect; }
     static void ExpectApartAndOnScreen(const std::vector<Placed>& placed) {
         const Rect device = Visible();
         for (size_t i = 0; i < placed.size(); ++i) {
@@ -213,6 +216,153 @@ TEST_P(MenuLayout, EveryConfirmationTextFitsTheScreenAtItsLongestWordsAndNumbers
     });
     for (int item = GSM::EXTRA_LIFE; item <= GSM::NUM_STORE_ITEMS; ++item) {
         expectFits(GSM::StoreItem(item));
+    }
+}
+
+// The backdrop's tiles cover the whole window on a menu, and the world is still cut to the full content
+// area in the game: a pixel in each window corner, and one just outside the full content area where
+// no side bar reaches, read from a headless screenshot.
+TEST_P(MenuLayout, MenusFillTheWindowWhileTheGameStaysClippedToTheFullContentArea) {
+    const Rect& device = ScreenMetrics::DeviceLogicalRect;
+    const Rect first = MenuSubHandler::GetBackgroundTile(0, 0)->GetBoundingRect().GetScaledRect(
+        MenuSubHandler::GetBackgroundTile(0, 0)->GetScale());
+    const RectSprite* lastTile =
+        MenuSubHandler::GetBackgroundTile(MenuSubHandler::kTileColumns - 1, MenuSubHandler::kTileRows - 1);
+    const Rect last = lastTile->GetBoundingRect().GetScaledRect(lastTile->GetScale());
+    EXPECT_TRUE(Rect::New2Points(first.v2dUpperLeft, last.v2dLowerRight).ContainsRect(device))
+        << device.ToString();
+    EXPECT_TRUE(MenuSubHandler::GetBackdropRect().ContainsRect(device));
+    EXPECT_DOUBLE_EQ(MenuSubHandler::GetMenuBottom(), std::max(480.0, device.v2dLowerRight.y));
+
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / ("menu-clip-" + std::to_string(::getpid()) + ".png"))
+            .string();
+    // The sum of the channels of the pixels at content points, from one screenshot.
+    const auto brightness = [&](const std::vector<Vec2D>& points) {
+        std::vector<int> sums;
+        EXPECT_TRUE(h.Platform().GetBackend().SaveScreenshot(h.Platform().Display(), shot));
+        const auto image = plat::ReadTestPng(shot);
+        std::filesystem::remove(shot);
+        if (!image) {
+            ADD_FAILURE() << "no screenshot";
+            return std::vector<int>(points.size(), -1);
+        }
+        const plat::ContentMapping m = plat::LetterboxMapping(image->w, image->h);
+        for (const Vec2D& point : points) {
+            const plat::TestPixel p = image->At(std::clamp(int(m.ToPixelX(point.x)), 0, image->w - 1),
+                                                std::clamp(int(m.ToPixelY(point.y)), 0, image->h - 1));
+            sums.push_back(p.r + p.g + p.b);
+        }
+        return sums;
+    };
+    // Half a unit into each corner of the window, then just above the full content area over the
+    // screen's middle, where only the clip keeps the world out, then the screen's middle.
+    const double above = device.v2dUpperLeft.y + 1;
+    const bool tallerThanFull = above < -ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y;
+    const std::vector<Vec2D> points{device.v2dUpperLeft + Vec2D{0.5, 0.5},
+                                    device.v2dLowerRight - Vec2D{0.5, 0.5},
+                                    device.GetUpperRight() + Vec2D{-0.5, 0.5},
+                                    device.GetLowerLeft() + Vec2D{0.5, -0.5},
+                                    {160, above},
+                                    {160, 240}};
+    const std::vector<int> menu = brightness(points);
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_GT(menu[i], 0) << points[i].ToString();
+    }
+    if (tallerThanFull) {
+        Game().StartNewGame();
+        h.Step(120);
+        ASSERT_EQ(Current(), IM::IN_GAME);
+        const std::vector<int> game = brightness(points);
+        EXPECT_EQ(game[4], 0);
+        EXPECT_GT(game[5], 0);
+    }
+}
+
+// A frame's pieces tile its rectangle exactly, and a framed label's letters lie inside the border.
+TEST(ButtonFrame, PiecesTileTheFrameAndLabelsKeepInsideItsBorder) {
+    GameHarness h;
+    const DisplayBox box(Rect::New(10, 57.5, 20, 113.25));
+    const Rect outer = box.GetVisualBoundingRect();
+    const Rect inner = outer.GetExpandedRect(-DisplayBox::dBorderWidth);
+    double area = 0;
+    for (int i = DisplayBox::TOP_BORDER; i < DisplayBox::NUM_PIECES; ++i) {
+        const Rect piece = box.GetPieceRect(DisplayBox::Piece(i));
+        EXPECT_TRUE(outer.ContainsRect(piece)) << i;
+        EXPECT_FALSE(Overlap(piece, inner)) << i;
+        for (int j = i + 1; j < DisplayBox::NUM_PIECES; ++j) {
+            EXPECT_FALSE(Overlap(piece, box.GetPieceRect(DisplayBox::Piece(j)))) << i << " " << j;
+        }
+        area += piece.GetWidth() * piece.GetHeight();
+    }
+    EXPECT_NEAR(area, outer.GetWidth() * outer.GetHeight() - inner.GetWidth() * inner.GetHeight(), 1e-9);
+
+    struct Label {
+        const char* text;
+        int font;
+        double size;
+    };
+    for (const Label& l :
+         {Label{"Back", RectText::OMG_WRITE_LIKE_TOLVANE, MS::kBackFontSize},
+          Label{"Back", RectText::OMG_WRITE_LIKE_TOLVANE, ConfirmBox::kButtonFontSize},
+          Label{"Cancel", RectText::OMG_WRITE_LIKE_TOLVANE, ConfirmBox::kButtonFontSize},
+          Label{"OK", RectText::OMG_WRITE_LIKE_TOLVANE, ConfirmBox::kButtonFontSize},
+          Label{"+10000 Points", RectText::OMG_WRITE_LIKE_TOLVANE, SS::kDebugButtonFontSize}}) {
+        std::unique_ptr<RectText> text = RectText::New(l.text, l.font, l.size, {40, 100});
+        const Rect rect = text->GetBoundingRect();
+        const RectText* label = text.get();
+        const Button button(rect, true, std::move(text));
+        const Rect frameInside = button.GetVisualBoundingRect().GetExpandedRect(-DisplayBox::dBorderWidth);
+        const Rect letters =
+            Rect::New(label->GetDrawnRect().GetCenter().y - l.size / 2,
+                      label->GetDrawnRect().GetCenter().y + l.size / 2, label->GetDrawnRect().v2dUpperLeft.x,
+                      label->GetDrawnRect().v2dLowerRight.x);
+        EXPECT_TRUE(frameInside.ContainsRect(letters))
+            << l.text << " " << letters.ToString() << " outside " << frameInside.ToString();
+    }
+}
+
+// Drawn on a tall phone's screen, at positions between its pixels, a frame's border bands run
+// unbroken from corner to corner: no seam where the corners meet the edges.
+TEST(ButtonFrame, BordersShowNoSeamOnATallPhone) {
+    GameHarness::Options options;
+    options.screenWidth = 1080;
+    options.screenHeight = 2400;
+    GameHarness h(options);
+    std::vector<std::unique_ptr<DisplayBox>> boxes;
+    for (int i = 0; i < 8; ++i) {
+        const double shift = 0.13 * i;
+        boxes.push_back(std::make_unique<DisplayBox>(
+            Rect::New(20 + 55 * i + shift, 62 + 55 * i + 2 * shift, 30 + shift, 200 + 3 * shift)));
+        boxes.back()->AssignToRenderLayer(SpriteManager::INTERFACE_4);
+    }
+    h.Step();
+    const std::string shot =
+        (std::filesystem::temp_directory_path() / ("frame-" + std::to_string(::getpid()) + ".png")).string();
+    ASSERT_TRUE(h.Platform().GetBackend().SaveScreenshot(h.Platform().Display(), shot));
+    const auto image = plat::ReadTestPng(shot);
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(image.has_value());
+    const plat::ContentMapping m = plat::LetterboxMapping(image->w, image->h);
+    const auto sum = [&](double x, double y) {
+        const plat::TestPixel p = image->At(int(m.ToPixelX(x)), int(m.ToPixelY(y)));
+        return p.r + p.g + p.b;
+    };
+    const double band = DisplayBox::dBorderWidth / 2;  // the middle of each band, away from its rims
+    const double step = 1 / m.pixelsPerUnit;
+    for (const auto& box : boxes) {
+        const Rect r = box->GetVisualBoundingRect();
+        // As bright as the band's middle; a pixel of what lies under the box is far darker.
+        const int middle = sum(r.GetCenter().x, r.v2dUpperLeft.y + band);
+        EXPECT_GT(middle, 500);
+        for (double x = r.v2dUpperLeft.x + band; x <= r.v2dLowerRight.x - band; x += step) {
+            EXPECT_GE(sum(x, r.v2dUpperLeft.y + band), middle - 30) << r.ToString() << " top at " << x;
+            EXPECT_GE(sum(x, r.v2dLowerRight.y - band), middle - 30) << r.ToString() << " bottom at " << x;
+        }
+        for (double y = r.v2dUpperLeft.y + band; y <= r.v2dLowerRight.y - band; y += step) {
+            EXPECT_GE(sum(r.v2dUpperLeft.x + band, y), middle - 30) << r.ToString() << " left at " << y;
+            EXPECT_GE(sum(r.v2dLowerRight.x - band, y), middle - 30) << r.ToString() << " right at " << y;
+        }
     }
 }
 

@@ -9,12 +9,14 @@
 #include "Code/Interface/SubHandlers/InGameInterfaceHandler.h"
 #include "Code/Interface/SubHandlers/MainMenuSubHandler.h"
 #include "Code/Interface/SubHandlers/MedalsSubHandler.h"
+#include "Code/Interface/SubHandlers/MenuSubHandler.h"
 #include "Code/Interface/SubHandlers/SettingsSubHandler.h"
 #include "Code/Interface/SubHandlers/StoreSubHandler.h"
 #include "Code/Interface/SubHandlers/SubHandler.h"
 #include "Code/Managers/ObjectManipulationManager.h"
 #include "Code/Managers/SpriteManager.h"
 #include "Code/Math/GeneralMath.h"
+#include "Code/Platform/Platform.h"
 #include "Code/Renderables/RectSprite.h"
 #include "Code/Renderables/RectText.h"
 #include "Code/System/Globals.h"
@@ -122,7 +124,12 @@ void InterfaceManager::SetCurrentSubHandler(SubHandlerId id) {
         current->SetVisible(false);
     }
     _m_nCurrentSubHandler = id;
-    if (SubHandler* next = GetCurrentSubHandler()) {
+    SubHandler* next = GetCurrentSubHandler();
+    // A menu's backdrop fills the whole window; the world never shows past the full content area.
+    if (plat::Platform::HasInstance()) {
+        plat::Platform::Get().Display().SetClipToFullContent(dynamic_cast<MenuSubHandler*>(next) == nullptr);
+    }
+    if (next) {
         next->SetVisible(true);
     }
 }

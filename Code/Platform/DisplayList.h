@@ -140,6 +140,11 @@ public:
     // since its last picture need not draw again. Reads and writes of the value already held leave it.
     uint64_t ChangeCount() const { return changeCount_; }
 
+    // Whether a frame is cut to the full content area (380 by 570 units about the 320 by 480 screen),
+    // as the game's world must be; a screen meant to fill the whole window turns it off. On at first.
+    void SetClipToFullContent(bool clip) { Assign_(clipToFullContent_, clip); }
+    bool ClipsToFullContent() const { return clipToFullContent_; }
+
     // Tree.
     void InsertFront(NodeId group, NodeId obj);  // takes obj out of its previous group
     void ToFront(NodeId obj);
@@ -215,6 +220,7 @@ private:
     std::vector<MaskInfo> masks_;    // index 0 unused
     std::vector<NodeId> sheetSprites_;
     uint64_t changeCount_ = 0;
+    bool clipToFullContent_ = true;
 };
 
 }  // namespace plat

@@ -87,6 +87,11 @@ Renderer::~Renderer() {
             SDL_DestroyTexture(tex.texture);
         }
     }
+    for (auto& [key, tex] : turnedImages_) {
+        if (tex.texture) {
+            SDL_DestroyTexture(tex.texture);
+        }
+    }
     for (auto& [key, tex] : texts_) {
         if (tex.texture) {
             SDL_DestroyTexture(tex.texture);
@@ -100,10 +105,16 @@ void Renderer::Draw(const DisplayList& display, const ContentMapping& mapping) {
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const int left = std::max(0, RoundPixel(mapping_.ToPixelX(kDrawLeft)));
-    const int top = std::max(0, RoundPixel(mapping_.ToPixelY(kDrawTop)));
-    const int right = std::min(outW, RoundPixel(mapping_.ToPixelX(kDrawRight)));
-    const int bottom = std::min(outH, RoundPixel(mapping_.ToPixelY(kDrawBottom)));
+    int left = 0;
+    int top = 0;
+    int right = outW;
+    int bottom = outH;
+    if (display.ClipsToFullContent()) {
+        left = std::max(0, RoundPixel(mapping_.ToPixelX(kDrawLeft)));
+        top = std::max(0, RoundPixel(mapping_.ToPixelY(kDrawTop)));
+        right = std::min(outW, RoundPixel(mapping_.ToPixelX(kDrawRight)));
+        bottom = std::min(outH, RoundPixel(mapping_.ToPixelY(kDrawBottom)));
+    }
     if (right <= left || bottom <= top) {
         return;
     }
@@ -184,7 +195,82 @@ const Renderer::Texture& Renderer::ImageTexture_(const std::string& file) {
     return images_.emplace(key, tex).first->second;
 }
 
+const Renderer::Texture& Renderer::TurnedImageTexture_(const std::string& file, int quarterTurns) {
+    const bool wantDouble = mapping_.pixelsPerUnit >= kDoubleArtFrom;
+    const auto key = std::make_tuple(file, wantDouble, quarterTurns);
+    auto it = turnedImages_.find(key);
+    if (it != turnedImages_.end()) {
+        return it->second;
+    }
+    SDL_Surface* loaded = nullptr;
+    if (wantDouble) {
+        const std::string twin = media_.ResourceFile(DoubleArtName(file));
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(twin, ec)) {
+            loaded = IMG_Load(twin.c_str());
+        }
+    }
+    if (!loaded) {
+        loaded = IMG_Load(media_.ResourceFile(file).c_str());
+    }
+    Texture tex;
+    SDL_Surface* image = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    if (image) {
+        const bool sideways = quarterTurns % 2 == 1;
+        const int w = image->w;
+        const int h = image->h;
+        SDL_Surface* turned =
+            SDL_CreateRGBSurfaceWithFormat(0, sideways ? h : w, sideways ? w : h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (turned) {
+            SDL_LockSurface(image);
+            SDL_LockSurface(turned);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    // Clockwise on screen, y down: a quarter turn takes (x, y) to (h - 1 - y, x).
+                    int tx = x;
+                    int ty = y;
+                    for (int k = 0; k < quarterTurns; ++k) {
+                        const int height = k % 2 == 0 ? h : w;
+                        const int nx = height - 1 - ty;
+                        ty = tx;
+                        tx = nx;
+                    }
+                    const auto* from = static_cast<const Uint8*>(image->pixels) +
+                                       size_t(y) * size_t(image->pitch) + size_t(x) * 4;
+                    auto* to = static_cast<Uint8*>(turned->pixels) + size_t(ty) * size_t(turned->pitch) +
+                               size_t(tx) * 4;
+                    std::copy(from, from + 4, to);
+                }
+            }
+            SDL_UnlockSurface(turned);
+            SDL_UnlockSurface(image);
+            tex.texture = SDL_CreateTextureFromSurface(renderer_, turned);
+            tex.w = turned->w;
+            tex.h = turned->h;
+            SDL_FreeSurface(turned);
+            if (tex.texture) {
+                SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(tex.texture, SDL_ScaleModeLinear);
+            }
+        }
+        SDL_FreeSurface(image);
+    }
+    return turnedImages_.emplace(key, tex).first->second;
+}
+
 void Renderer::DrawImage_(const DisplayList& display, const Node& node, double x, double y) {
+    // An unmirrored image on a quarter turn is drawn from a turned copy.
+    const double turns = node.rotation / 90.0;
+    const int quarterTurns = ((int(std::lround(turns)) % 4) + 4) % 4;
+    if (quarterTurns != 0 && std::abs(turns - std::round(turns)) < 1e-9 && node.xScale > 0 &&
+        node.yScale > 0) {
+        const Texture& turned = TurnedImageTexture_(node.file, quarterTurns);
+        if (turned.texture) {
+            Blit_(display, node, turned, nullptr, x, y, node.w, node.h, node.r, node.g, node.b, quarterTurns);
+            return;
+        }
+    }
     const Texture& tex = ImageTexture_(node.file);
     if (tex.texture) {
         Blit_(display, node, tex, nullptr, x, y, node.w, node.h, node.r, node.g, node.b);
@@ -247,7 +333,7 @@ void Renderer::DrawText_(const DisplayList& display, const Node& node, double x,
 }
 
 void Renderer::Blit_(const DisplayList& display, const Node& node, const Texture& tex, const int* source,
-                     double x, double y, double w, double h, double r, double g, double b) {
+                     double x, double y, double w, double h, double r, double g, double b, int quarterTurns) {
     const double alpha = node.alpha * node.a / 255.0;
     if (alpha <= 0) {
         return;
@@ -255,8 +341,17 @@ void Renderer::Blit_(const DisplayList& display, const Node& node, const Texture
     const double p = mapping_.pixelsPerUnit;
     const double pw = w * std::abs(node.xScale) * p;
     const double ph = h * std::abs(node.yScale) * p;
-    const SDL_FRect dest{float(mapping_.ToPixelX(x) - pw / 2), float(mapping_.ToPixelY(y) - ph / 2),
-                         float(pw), float(ph)};
+    // A texture turned already covers its turned footprint, drawn unturned.
+    const bool sideways = quarterTurns % 2 == 1;
+    const double dw = sideways ? ph : pw;
+    const double dh = sideways ? pw : ph;
+    // Edges on whole pixels, each rounded on its own, so that pieces meeting in content units meet on
+    // the screen too: a renderer cutting the position and the size apart leaves a pixel's seam.
+    const double left = std::round(mapping_.ToPixelX(x) - dw / 2);
+    const double top = std::round(mapping_.ToPixelY(y) - dh / 2);
+    const double right = std::round(mapping_.ToPixelX(x) + dw / 2);
+    const double bottom = std::round(mapping_.ToPixelY(y) + dh / 2);
+    const SDL_FRect dest{float(left), float(top), float(right - left), float(bottom - top)};
     int flip = SDL_FLIP_NONE;
     if (node.xScale < 0) {
         flip |= SDL_FLIP_HORIZONTAL;
@@ -291,8 +386,8 @@ void Renderer::Blit_(const DisplayList& display, const Node& node, const Texture
     if (source) {
         src = {source[0], source[1], source[2], source[3]};
     }
-    SDL_RenderCopyExF(renderer_, tex.texture, source ? &src : nullptr, &dest, node.rotation, nullptr,
-                      SDL_RendererFlip(flip));
+    SDL_RenderCopyExF(renderer_, tex.texture, source ? &src : nullptr, &dest,
+                      node.rotation - 90.0 * quarterTurns, nullptr, SDL_RendererFlip(flip));
 
     if (mask) {
         const SDL_Rect content{contentClip_.x, contentClip_.y, contentClip_.w, contentClip_.h};

@@ -32,7 +32,8 @@ ContentMapping LetterboxMapping(int w, int h);
 class Renderer {
 public:
     static constexpr double kContentWidth = 320, kContentHeight = 480;
-    // Art is made for screens up to 380 by 570 units, so bands show it rather than black up to here.
+    // Art is made for screens up to 380 by 570 units, so bands show it rather than black up to here;
+    // a display list that does not clip to the full content area is drawn over the whole output.
     static constexpr double kDrawLeft = -30, kDrawTop = -45, kDrawRight = 350, kDrawBottom = 525;
     // Device pixels per unit from which the "@2" art is used.
     static constexpr double kDoubleArtFrom = 2.0;
@@ -61,9 +62,13 @@ private:
     void DrawSheet_(const DisplayList& display, const Node& node, double x, double y);
     void DrawText_(const DisplayList& display, const Node& node, double x, double y);
     // Copies texture (or its source part) centred at x, y in content units, w by h before scaling.
+    // quarterTurns: tex is already turned by that many quarter turns from the node's own image.
     void Blit_(const DisplayList& display, const Node& node, const Texture& tex, const int* source, double x,
-               double y, double w, double h, double r, double g, double b);
+               double y, double w, double h, double r, double g, double b, int quarterTurns = 0);
     const Texture& ImageTexture_(const std::string& file);
+    // The image turned clockwise by quarter turns (1 to 3), pixel for pixel: a renderer turning a
+    // texture itself may land it a pixel off the pieces beside it.
+    const Texture& TurnedImageTexture_(const std::string& file, int quarterTurns);
 
     SDL_Renderer* renderer_;
     SdlMedia& media_;
@@ -71,6 +76,7 @@ private:
     ClipRect contentClip_;
     long frame_ = 0;
     std::map<std::pair<std::string, bool>, Texture> images_;                         // (file, "@2" wanted)
+    std::map<std::tuple<std::string, bool, int>, Texture> turnedImages_;             // and quarter turns
     std::map<std::tuple<std::string, std::string, double, double>, Texture> texts_;  // text, font, size, p
 };
 

@@ -135,6 +135,16 @@ Rect RectText::GetBoundingRect() const {
     return Rect::New2Points(upperLeft, upperLeft + GetSize());
 }
 
+Rect RectText::GetDrawnRect() const {
+    const plat::DisplayList& display = Display_();
+    const double left = _m_v2dPosition.x + kTextInsetX;
+    const double firstCentreY = _m_v2dPosition.y + _m_dFontSize / 2 + kTextInsetY;
+    const double lastCentreY =
+        firstCentreY + double(_m_vAdditionalDisplayObjects.size()) * (_m_dFontSize + _m_dLineSpacing);
+    const double halfLine = std::max(display.GetTextHeight(_m_DisplayObject), _m_dFontSize) / 2;
+    return Rect::New(firstCentreY - halfLine, lastCentreY + halfLine, left, left + GetSize().x);
+}
+
 void RectText::SetAlpha(double alpha) {
     plat::DisplayList& display = Display_();
     display.SetAlpha(_m_DisplayObject, alpha);

@@ -44,6 +44,9 @@ public:
     void SetPos(const Vec2D& pos, bool reuse = false) override;
     Vec2D GetSize() const override;
     Rect GetBoundingRect() const override;
+    // Where the lines are drawn, each a line of the font's height about its centre: the bounding rect
+    // offset by the insets, and taller when the font's lines are taller than its size.
+    Rect GetDrawnRect() const;
     void SetAlpha(double alpha) override;
     using Renderable::SetColor;
     // Also the colour of lines made later.

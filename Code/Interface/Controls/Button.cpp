@@ -15,6 +15,11 @@ Button::Button(const Rect& rect, bool framed, std::unique_ptr<Renderable> render
     if (framed) {
         _m_pDisplayBox = std::make_unique<DisplayBox>(rect.GetExpandedRect(kFrameMargin));
         _m_ActiveRect.ExpandThis(kFrameMargin);
+        // A label's letters are drawn lower and further right than its bounding rect: centred on the
+        // rect instead, they keep clear of the frame's border.
+        if (auto* label = dynamic_cast<RectText*>(_m_pRenderable.get())) {
+            label->Translate(rect.GetCenter() - label->GetDrawnRect().GetCenter());
+        }
     }
     Button::AssignToRenderLayer(layer);
 }

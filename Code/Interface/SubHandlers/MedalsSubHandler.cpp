@@ -34,18 +34,13 @@ constexpr int kHandwriting = RectText::OMG_WRITE_LIKE_TOLVANE;
 constexpr double kTwoPi = 6.283185;
 constexpr double kQuarterTurn = 1.570796;
 
-// The rows start under the device screen's top, and "Back" stands on its bottom, both kept within the
-// full content area on a screen taller than it.
+// The rows start under the menu's top, and "Back" stands on its bottom.
 double Top() {
-    return std::max(ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y,
-                    -ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
+    return MenuSubHandler::GetMenuTop();
 }
 
-// Nothing is drawn beyond the full content area, also on a screen taller than it.
 double Bottom() {
-    return std::min(
-        ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y,
-        ScreenMetrics::BaseContentResolution.y + ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
+    return MenuSubHandler::GetMenuBottom();
 }
 
 void AddToLayer(Renderable* drawable, int layer) {

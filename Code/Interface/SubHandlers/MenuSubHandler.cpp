@@ -20,6 +20,7 @@ namespace {
 constexpr const char* kTileImagePrefix = "Textures/Backgrounds/Title/Title_";
 constexpr const char* kFilterImage = "Textures/Interface/Windowing/TitleSubMenuBackground.png";
 constexpr const char* kBlackImage = "Textures/Interface/Windowing/BlackBackground.png";
+constexpr double kGrownTileOverlap = 1;
 
 // Made by the first menu screen and shared by all of them; released with the last one, so that a
 // new platform (a new run in the tests) gets drawables of its own.
@@ -91,14 +92,19 @@ void MenuSubHandler::InitStaticMembers_() {
         return;
     }
     const Rect& device = ScreenMetrics::DeviceLogicalRect;
-    const Vec2D origin{device.v2dUpperLeft.x - (kContentWidth - device.GetWidth()) / 2,
-                       device.v2dUpperLeft.y - (kContentHeight - device.GetHeight()) / 2};
+    const Rect backdrop = GetBackdropRect();
+    const double tileSize = backdrop.GetWidth() / kTileColumns;
     for (int row = 0; row < kTileRows; ++row) {
         for (int column = 0; column < kTileColumns; ++column) {
             const std::string path =
                 kTileImagePrefix + std::to_string(column) + "_" + std::to_string(row) + ".jpg";
             auto& tile = shared.tiles[size_t(row * kTileColumns + column)];
-            tile = NewInterfaceImage(path, origin + Vec2D{column * kTileSize, row * kTileSize});
+            tile = NewInterfaceImage(path, backdrop.v2dUpperLeft + Vec2D{column * tileSize, row * tileSize});
+            if (tile && tileSize != kTileSize) {
+                // Grown tiles fall between device pixels; overlapping a little, they show no seams.
+                const double scale = (tileSize + kGrownTileOverlap) / kTileSize;
+                tile->SetScale({scale, scale}, true);
+            }
             AddToLayer(tile.get(), SpriteManager::INTERFACE_1);
         }
     }
@@ -133,6 +139,32 @@ void MenuSubHandler::InitStaticMembers_() {
         shared.filter->SetVisible(false);
     }
     HideLoadScreen();
+}
+
+double MenuSubHandler::GetMenuTop() {
+    return std::min(ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y, 0.0);
+}
+
+double MenuSubHandler::GetMenuBottom() {
+    return std::max(ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y, ScreenMetrics::BaseContentResolution.y);
+}
+
+Rect MenuSubHandler::GetBackdropRect() {
+    const Rect& device = ScreenMetrics::DeviceLogicalRect;
+    const double gridW = kTileColumns * kTileSize;
+    const double gridH = kTileRows * kTileSize;
+    // At its own size the grid is centred on the full content area.
+    Vec2D corner{device.v2dUpperLeft.x - (kContentWidth - device.GetWidth()) / 2,
+                 device.v2dUpperLeft.y - (kContentHeight - device.GetHeight()) / 2};
+    const double scale = std::max({1.0, device.GetWidth() / gridW, device.GetHeight() / gridH});
+    if (scale > 1) {
+        // Grown about the device screen's centre, then slid so that no edge of the screen shows past it.
+        const Vec2D centre = device.GetCenter();
+        corner = centre + (corner - centre) * scale;
+    }
+    corner.x = std::clamp(corner.x, device.v2dLowerRight.x - gridW * scale, device.v2dUpperLeft.x);
+    corner.y = std::clamp(corner.y, device.v2dLowerRight.y - gridH * scale, device.v2dUpperLeft.y);
+    return Rect::New(corner.y, corner.y + gridH * scale, corner.x, corner.x + gridW * scale);
 }
 
 MenuSubHandler::MenuSubHandler() {

@@ -1,15 +1,16 @@
 #pragma once
 // The base of the five menu screens. They share one backdrop, the title picture in tiles, with a
-// dimming filter that fades in on the sub-menus and out on the main menu; it covers the whole content
-// area, so they show without the side bars. A menu also runs the fade into a game: to black, then
-// (optionally) the load screen, a load message with a cycling ellipsis and a tip, and then the
-// completion callback, which starts the game.
+// dimming filter that fades in on the sub-menus and out on the main menu; it covers the whole window,
+// so they show without the side bars and unclipped by the content area. A menu also runs the fade into a
+// game: to black, then (optionally) the load screen, a load message with a cycling ellipsis and a tip, and
+// then the completion callback, which starts the game.
 
 #include <array>
 #include <functional>
 #include <memory>
 
 #include "Code/Interface/SubHandlers/SubHandler.h"
+#include "Code/Math/Rect.h"
 
 class RectSprite;
 class RectText;
@@ -48,6 +49,14 @@ public:
 
     MenuSubHandler();
     ~MenuSubHandler() override;
+
+    // The top and bottom edges a menu lays its controls out to: the device screen's, which on a window
+    // shorter than the 320 by 480 screen is still that screen's, so nothing is laid out off it.
+    static double GetMenuTop();
+    static double GetMenuBottom();
+    // Where the backdrop's tile grid lies: the full content area's tiles, grown evenly when the device
+    // screen reaches past them, so it always covers the device screen whole.
+    static Rect GetBackdropRect();
 
     // The tiles and the dimming filter take the flag; the load texts and the black overlay are hidden
     // either way. A fade still running when its screen is hidden ends there without its callback,

@@ -31,16 +31,13 @@ const char* const kDebugPointsConfirmText =
     "rooms\nand "
     "earning medals.";
 
+// The rows start under the menu's top, and "Back" and the debug button stand on its bottom.
 double Top() {
-    return std::max(ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y,
-                    -ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
+    return MenuSubHandler::GetMenuTop();
 }
 
-// Nothing is drawn beyond the full content area, also on a screen taller than it.
 double Bottom() {
-    return std::min(
-        ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y,
-        ScreenMetrics::BaseContentResolution.y + ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
+    return MenuSubHandler::GetMenuBottom();
 }
 
 void AddToLayer(Renderable* drawable, int layer) {
