@@ -550,10 +550,10 @@ protected:
 
 TEST_P(MainMenuLayout, TargetsAreLargeApartAndOnTheScreen) {
     StartUp({{1, {{"bHasMedalFinder", true}, {"nCurrentMaxStartArea", 16}}}});
+    // The menu draws over the whole window: its column reaches from the window's top to its bottom.
     const Rect& device = ScreenMetrics::DeviceLogicalRect;
-    const double top = std::max(device.v2dUpperLeft.y, -45.0);
-    const double bottom = std::min(device.v2dLowerRight.y, 525.0);
-    const Rect screen = Rect::New(top, bottom, 0, 320);
+    const double bottom = std::max(device.v2dLowerRight.y, 480.0);
+    const Rect screen = Rect::New(std::min(device.v2dUpperLeft.y, 0.0), bottom, 0, 320);
 
     std::vector<std::pair<std::string, Rect>> targets;
     for (int id = 1; id <= MM::NUM_CONTROLS; ++id) {

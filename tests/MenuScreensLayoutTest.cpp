@@ -15,6 +15,7 @@
 #include "Code/Interface/Controls/Button.h"
 #include "Code/Interface/Controls/ConfirmBox.h"
 #include "Code/Interface/Controls/DisplayBox.h"
+#include "Code/Interface/MenuLayout.h"
 #include "Code/Interface/SubHandlers/MedalsSubHandler.h"
 #include "Code/Interface/SubHandlers/StoreSubHandler.h"
 #include "Code/Managers/SpriteManager.h"
@@ -232,7 +233,7 @@ TEST_P(MenuLayout, MenusFillTheWindowWhileTheGameStaysClippedToTheFullContentAre
     EXPECT_TRUE(Rect::New2Points(first.v2dUpperLeft, last.v2dLowerRight).ContainsRect(device))
         << device.ToString();
     EXPECT_TRUE(MenuSubHandler::GetBackdropRect().ContainsRect(device));
-    EXPECT_DOUBLE_EQ(MenuSubHandler::GetMenuBottom(), std::max(480.0, device.v2dLowerRight.y));
+    EXPECT_DOUBLE_EQ(GetMenuScreenRect().v2dLowerRight.y, std::max(480.0, device.v2dLowerRight.y));
 
     const std::string shot =
         (std::filesystem::temp_directory_path() / ("menu-clip-" + std::to_string(::getpid()) + ".png"))

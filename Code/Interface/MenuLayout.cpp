@@ -8,11 +8,9 @@
 
 Rect GetMenuScreenRect() {
     const Rect& device = ScreenMetrics::DeviceLogicalRect;
-    const Vec2D margin = ScreenMetrics::_m_v2dHalfBaseToFullContentDifference;
     const Vec2D base = ScreenMetrics::BaseContentResolution;
-    return Rect::New(
-        std::max(device.v2dUpperLeft.y, -margin.y), std::min(device.v2dLowerRight.y, base.y + margin.y),
-        std::max(device.v2dUpperLeft.x, -margin.x), std::min(device.v2dLowerRight.x, base.x + margin.x));
+    return Rect::New(std::min(device.v2dUpperLeft.y, 0.0), std::max(device.v2dLowerRight.y, base.y), 0,
+                     base.x);
 }
 
 std::unique_ptr<Button> NewMenuTextButton(const std::string& label, double fontSize, const Vec2D& pos,

@@ -11,8 +11,9 @@
 // A finger needs this much, across and down, wherever a control takes taps.
 inline constexpr double kMinTouchTargetSize = 40;
 
-// The device screen kept inside the full content area (380 by 570 about the logical screen):
-// nothing is drawn beyond it on a screen taller or wider than a phone's. The menus anchor to it.
+// Where the menus lay out their controls: the 320-unit column of the logical screen, from the device
+// screen's top to its bottom (a menu draws over the whole window), and never shorter than the 480 of
+// the logical screen, so nothing is laid out off it on a short window.
 Rect GetMenuScreenRect();
 
 // The label's position is its text block's (see RectText). The frame is centred on the label's

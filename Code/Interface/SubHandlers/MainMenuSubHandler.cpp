@@ -11,6 +11,7 @@
 #include "Code/Interface/Controls/SelectionSlider.h"
 #include "Code/Interface/Controls/ToggleButton.h"
 #include "Code/Interface/InterfaceArt.h"
+#include "Code/Interface/MenuLayout.h"
 #include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/SpriteManager.h"
@@ -144,17 +145,13 @@ void AddToLayer(Renderable* drawable) {
     }
 }
 
-// The device screen's top and bottom, kept inside the full content area: nothing is drawn beyond it
-// on a screen taller than a phone's.
+// The top group hangs from the menu's top, the sliders and save buttons stand on its bottom.
 double ScreenTop() {
-    return std::max(ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y,
-                    -ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
+    return GetMenuScreenRect().v2dUpperLeft.y;
 }
 
 double ScreenBottom() {
-    return std::min(
-        ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y,
-        ScreenMetrics::BaseContentResolution.y + ScreenMetrics::_m_v2dHalfBaseToFullContentDifference.y);
+    return GetMenuScreenRect().v2dLowerRight.y;
 }
 
 bool IsMainMenuCurrent() {

@@ -8,6 +8,7 @@
 
 #include "Code/Interface/Controls/Button.h"
 #include "Code/Interface/InterfaceArt.h"
+#include "Code/Interface/MenuLayout.h"
 #include "Code/Managers/GameStateManager.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/RoomManager.h"
@@ -36,11 +37,11 @@ constexpr double kQuarterTurn = 1.570796;
 
 // The rows start under the menu's top, and "Back" stands on its bottom.
 double Top() {
-    return MenuSubHandler::GetMenuTop();
+    return GetMenuScreenRect().v2dUpperLeft.y;
 }
 
 double Bottom() {
-    return MenuSubHandler::GetMenuBottom();
+    return GetMenuScreenRect().v2dLowerRight.y;
 }
 
 void AddToLayer(Renderable* drawable, int layer) {

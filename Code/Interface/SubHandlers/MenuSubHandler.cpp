@@ -141,14 +141,6 @@ void MenuSubHandler::InitStaticMembers_() {
     HideLoadScreen();
 }
 
-double MenuSubHandler::GetMenuTop() {
-    return std::min(ScreenMetrics::DeviceLogicalRect.v2dUpperLeft.y, 0.0);
-}
-
-double MenuSubHandler::GetMenuBottom() {
-    return std::max(ScreenMetrics::DeviceLogicalRect.v2dLowerRight.y, ScreenMetrics::BaseContentResolution.y);
-}
-
 Rect MenuSubHandler::GetBackdropRect() {
     const Rect& device = ScreenMetrics::DeviceLogicalRect;
     const double gridW = kTileColumns * kTileSize;

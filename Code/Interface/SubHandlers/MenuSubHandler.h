@@ -50,10 +50,6 @@ public:
     MenuSubHandler();
     ~MenuSubHandler() override;
 
-    // The top and bottom edges a menu lays its controls out to: the device screen's, which on a window
-    // shorter than the 320 by 480 screen is still that screen's, so nothing is laid out off it.
-    static double GetMenuTop();
-    static double GetMenuBottom();
     // Where the backdrop's tile grid lies: the full content area's tiles, grown evenly when the device
     // screen reaches past them, so it always covers the device screen whole.
     static Rect GetBackdropRect();

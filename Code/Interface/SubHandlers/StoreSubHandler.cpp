@@ -6,6 +6,7 @@
 
 #include "Code/Interface/Controls/Button.h"
 #include "Code/Interface/InterfaceArt.h"
+#include "Code/Interface/MenuLayout.h"
 #include "Code/Managers/InterfaceManager.h"
 #include "Code/Managers/RoomManager.h"
 #include "Code/Managers/SpriteManager.h"
@@ -33,11 +34,11 @@ const char* const kDebugPointsConfirmText =
 
 // The rows start under the menu's top, and "Back" and the debug button stand on its bottom.
 double Top() {
-    return MenuSubHandler::GetMenuTop();
+    return GetMenuScreenRect().v2dUpperLeft.y;
 }
 
 double Bottom() {
-    return MenuSubHandler::GetMenuBottom();
+    return GetMenuScreenRect().v2dLowerRight.y;
 }
 
 void AddToLayer(Renderable* drawable, int layer) {
