@@ -3,7 +3,7 @@
 //   roomc --out Rooms/rooms.dat SOURCE...
 //   roomc --single NAME --out Rooms/test.room SOURCE...
 //   roomc --out Rooms/rooms.dat --solutions rooms.solutions SOURCE...   (also the rooms' solutions)
-//   roomc --complete 12 ...   (the game's own rooms: a whole climb of at least 12 rooms an area)
+//   roomc --complete 24 ...   (the game's own rooms: a whole climb of at least 24 rooms an area)
 
 #include <cstdio>
 #include <filesystem>
