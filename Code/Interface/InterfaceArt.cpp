@@ -1,5 +1,6 @@
 #include "Code/Interface/InterfaceArt.h"
 
+#include "Code/Managers/SpriteManager.h"
 #include "Code/Platform/Platform.h"
 #include "Code/Renderables/RectSprite.h"
 
@@ -9,4 +10,16 @@ std::unique_ptr<RectSprite> NewInterfaceImage(const std::string& path, const Vec
         return nullptr;
     }
     return RectSprite::New(path, upperLeft);
+}
+
+void AddToInterfaceLayer(Renderable* drawable, int layer) {
+    if (drawable && SpriteManager::Instance) {
+        SpriteManager::Instance->AddRenderableToLayer(drawable, layer);
+    }
+}
+
+void SetVisibleIfPresent(Renderable* drawable, bool visible) {
+    if (drawable) {
+        drawable->SetVisible(visible);
+    }
 }

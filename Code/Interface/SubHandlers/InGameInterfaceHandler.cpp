@@ -66,18 +66,6 @@ constexpr double kFramedButtonFontSize = 22;
 // Low enough that its frame clears the room name band's text.
 constexpr double kMainMenuLabelAboveB = 38;
 
-void Put(Renderable* drawable, int layer) {
-    if (drawable && SpriteManager::Instance) {
-        SpriteManager::Instance->AddRenderableToLayer(drawable, layer);
-    }
-}
-
-void Show(Renderable* drawable, bool visible) {
-    if (drawable) {
-        drawable->SetVisible(visible);
-    }
-}
-
 void SetAlpha(Renderable* drawable, double alpha) {
     if (drawable) {
         drawable->SetAlpha(std::clamp(alpha, 0.0, 1.0));
@@ -152,7 +140,7 @@ InGameInterfaceHandler::InGameInterfaceHandler() {
 
     // The trial's dark filter lies under everything else of the screen.
     m_pTrialFilter = NewInterfaceImage(kBlackImage, full.v2dUpperLeft);
-    Put(m_pTrialFilter.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pTrialFilter.get(), SM::INTERFACE_1);
     Cover(m_pTrialFilter.get(), full);
     SetAlpha(m_pTrialFilter.get(), kTrialFilterAlpha);
 
@@ -197,58 +185,58 @@ InGameInterfaceHandler::InGameInterfaceHandler() {
     // The counts over their icons.
     m_pLivesText = RectText::New("0", kSans, kCountFontSize, {kAlarmClockIconX, top + kIconInset});
     m_pLivesText->SetColor(0, 0, 0);
-    Put(m_pLivesText.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pLivesText.get(), SM::INTERFACE_1);
     m_pScrollDownsText = RectText::New("0", kSans, kCountFontSize, {kScrollDownIconX, top + kIconInset});
     m_pScrollDownsText->SetColor(0, 0, 0);
-    Put(m_pScrollDownsText.get(), SM::INTERFACE_2);
+    AddToInterfaceLayer(m_pScrollDownsText.get(), SM::INTERFACE_2);
     m_pSlowDownsText = RectText::New("0", kSans, kCountFontSize, {kSlowDownIconX, top + kIconInset});
     m_pSlowDownsText->SetColor(0, 0, 0);
-    Put(m_pSlowDownsText.get(), SM::INTERFACE_2);
+    AddToInterfaceLayer(m_pSlowDownsText.get(), SM::INTERFACE_2);
 
     // The room time and the medal target under pause and fast-forward, on dark backings.
     m_pRoomTimeBackdrop = NewInterfaceImage(kPointsBackdropImage, {0, 0});
-    Put(m_pRoomTimeBackdrop.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pRoomTimeBackdrop.get(), SM::INTERFACE_1);
     if (m_pRoomTimeBackdrop) {
         m_pRoomTimeBackdrop->SetColor(0, 0, 0);
         m_pRoomTimeBackdrop->SetAlpha(0.5);
     }
     m_pRoomTimeText = RectText::New("0.00", kHandwriting, 16, {0, top + kRoomTimeBelowT});
     m_pRoomTimeText->SetColor(255, 255, 255);
-    Put(m_pRoomTimeText.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pRoomTimeText.get(), SM::INTERFACE_1);
     m_pMedalTargetBackdrop = NewInterfaceImage(kPointsBackdropImage, {0, 0});
-    Put(m_pMedalTargetBackdrop.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pMedalTargetBackdrop.get(), SM::INTERFACE_1);
     if (m_pMedalTargetBackdrop) {
         m_pMedalTargetBackdrop->SetColor(kSilverColor);
     }
     m_pMedalTargetText = RectText::New("0.00", kHandwriting, 16, {0, top + kMedalTargetBelowT});
     m_pMedalTargetText->SetColor(0, 0, 0);
-    Put(m_pMedalTargetText.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pMedalTargetText.get(), SM::INTERFACE_1);
 
     // The points counter, which slides in from the left edge.
     m_dPointsYPos = top + kPointsCounterBelowT;
     m_pPointsBackdrop = NewInterfaceImage(kPointsBackdropImage, {0, 0});
-    Put(m_pPointsBackdrop.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pPointsBackdrop.get(), SM::INTERFACE_1);
     if (m_pPointsBackdrop) {
         m_pPointsBackdrop->SetColor(0, 0, 50);
         m_pPointsBackdrop->SetAlpha(0.5);
     }
     m_pPointsCounterText = RectText::New("0", kHandwriting, 28, {-95, m_dPointsYPos});
     m_pPointsCounterText->SetColor(255, 255, 255);
-    Put(m_pPointsCounterText.get(), SM::INTERFACE_2);
+    AddToInterfaceLayer(m_pPointsCounterText.get(), SM::INTERFACE_2);
 
     // The room name band near the bottom, laid out for each name.
     m_pBandTop = NewInterfaceImage(kBandFadeImage, {0, 0});
     m_pBandMiddle = NewInterfaceImage(kBandMiddleImage, {0, 0});
     m_pBandBottom = NewInterfaceImage(kBandFadeImage, {0, 0});
-    Put(m_pBandTop.get(), SM::INTERFACE_1);
-    Put(m_pBandMiddle.get(), SM::INTERFACE_1);
-    Put(m_pBandBottom.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pBandTop.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pBandMiddle.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pBandBottom.get(), SM::INTERFACE_1);
     m_pRoomNameText = RectText::New(" ", kHandwriting, 32, {0, bottom - 82});
     m_pRoomNameText->SetColor(kInGameFontColor);
-    Put(m_pRoomNameText.get(), SM::INTERFACE_2);
+    AddToInterfaceLayer(m_pRoomNameText.get(), SM::INTERFACE_2);
     for (const char* path : kMedalImages) {
         m_vEarnedMedals.push_back(NewInterfaceImage(path, {0, 0}));
-        Put(m_vEarnedMedals.back().get(), SM::INTERFACE_1);
+        AddToInterfaceLayer(m_vEarnedMedals.back().get(), SM::INTERFACE_1);
         if (RectSprite* medal = m_vEarnedMedals.back().get()) {
             const Vec2D size = medal->GetSize();
             const double scaledHeight = size.y * kEarnedMedalScale;
@@ -257,10 +245,10 @@ InGameInterfaceHandler::InGameInterfaceHandler() {
     }
     for (const char* path : kMedalImages) {
         m_vNewMedals.push_back(NewInterfaceImage(path, {0, 0}));
-        Put(m_vNewMedals.back().get(), SM::INTERFACE_1);
+        AddToInterfaceLayer(m_vNewMedals.back().get(), SM::INTERFACE_1);
     }
     m_pNewMedalPointsText = RectText::New("+0", kHandwriting, 74, {0, 0});
-    Put(m_pNewMedalPointsText.get(), SM::INTERFACE_2);
+    AddToInterfaceLayer(m_pNewMedalPointsText.get(), SM::INTERFACE_2);
 
     // The area intro.
     const Rect introRect =
@@ -272,7 +260,7 @@ InGameInterfaceHandler::InGameInterfaceHandler() {
     m_pAreaIntroText =
         RectText::New(" ", kHandwriting, introText.fontSize, {introText.left + 1, top + introText.top + 3});
     m_pAreaIntroText->SetColor(kInGameFontColor);
-    Put(m_pAreaIntroText.get(), SM::INTERFACE_3);
+    AddToInterfaceLayer(m_pAreaIntroText.get(), SM::INTERFACE_3);
     m_pAreaIntroOK = AddControl(
         AREA_INTRO_OK_BUTTON,
         FramedTextButton("OK", 24, {250, bottom - 80}, SM::INTERFACE_3, [this] { OnTapAreaIntroOK_(); }));
@@ -284,7 +272,7 @@ InGameInterfaceHandler::InGameInterfaceHandler() {
     m_pBackToMenuText = RectText::New(std::string(kBackToMenuConfirmText), kHandwriting, confirmText.fontSize,
                                       {confirmText.left + 1, confirmText.top + 3});
     m_pBackToMenuText->SetColor(kInGameFontColor);
-    Put(m_pBackToMenuText.get(), SM::INTERFACE_1);
+    AddToInterfaceLayer(m_pBackToMenuText.get(), SM::INTERFACE_1);
     m_pBackConfirm =
         AddControl(BACK_CONFIRM, FramedTextButton("OK", kFramedButtonFontSize, {50, 281}, SM::INTERFACE_1,
                                                   [this] { OnTapBackConfirm_(); }));
@@ -301,19 +289,19 @@ InGameInterfaceHandler::InGameInterfaceHandler() {
 
     // The fade filter, the ending's texts over it, and the death flash over everything.
     m_pFadeFilter = NewInterfaceImage(kBlackImage, full.v2dUpperLeft);
-    Put(m_pFadeFilter.get(), SM::INTERFACE_4);
+    AddToInterfaceLayer(m_pFadeFilter.get(), SM::INTERFACE_4);
     Cover(m_pFadeFilter.get(), full);
     m_pEndOfGameText = RectText::New(std::string(kEndOfGameText), kHandwriting, kEndOfGameTextBox.fontSize,
                                      {kEndOfGameTextBox.left + 1, kEndOfGameTextBox.top + 3});
     m_pEndOfGameText->SetColor(kInGameFontColor);
-    Put(m_pEndOfGameText.get(), SM::INTERFACE_4);
+    AddToInterfaceLayer(m_pEndOfGameText.get(), SM::INTERFACE_4);
     m_pChallengesText = RectText::New(
         std::string(kEndOfGameChallengesText), kHandwriting, kEndOfGameChallengesTextBox.fontSize,
         {kEndOfGameChallengesTextBox.left + 1, kEndOfGameChallengesTextBox.top + 3});
     m_pChallengesText->SetColor(kInGameFontColor);
-    Put(m_pChallengesText.get(), SM::INTERFACE_4);
+    AddToInterfaceLayer(m_pChallengesText.get(), SM::INTERFACE_4);
     m_pDeathFlash = NewInterfaceImage(kWhiteImage, full.v2dUpperLeft);
-    Put(m_pDeathFlash.get(), SM::INTERFACE_4);
+    AddToInterfaceLayer(m_pDeathFlash.get(), SM::INTERFACE_4);
     Cover(m_pDeathFlash.get(), full);
 
     SetVisible(false);
@@ -367,58 +355,59 @@ void InGameInterfaceHandler::SetVisible(bool visible) {
 void InGameInterfaceHandler::ApplyVisibility_() {
     const bool on = _m_bVisible;
     const bool trial = InTrial_();
-    Show(m_pTrialFilter.get(), on && trial);
+    SetVisibleIfPresent(m_pTrialFilter.get(), on && trial);
 
     // The top bar's buttons are set only as the screen shows and a game starts.
-    Show(m_pLivesText.get(), on && m_pAlarmClock->GetVisible());
-    Show(m_pScrollDownsText.get(), on && m_pScrollDown->GetVisible());
-    Show(m_pSlowDownsText.get(), on && m_pSlowDown->GetVisible());
+    SetVisibleIfPresent(m_pLivesText.get(), on && m_pAlarmClock->GetVisible());
+    SetVisibleIfPresent(m_pScrollDownsText.get(), on && m_pScrollDown->GetVisible());
+    SetVisibleIfPresent(m_pSlowDownsText.get(), on && m_pSlowDown->GetVisible());
 
     const bool timer = on && !trial && m_bRoomTimerEnabled;
-    Show(m_pRoomTimeBackdrop.get(), timer);
-    Show(m_pRoomTimeText.get(), timer);
+    SetVisibleIfPresent(m_pRoomTimeBackdrop.get(), timer);
+    SetVisibleIfPresent(m_pRoomTimeText.get(), timer);
     const bool target = on && !trial;
-    Show(m_pMedalTargetBackdrop.get(), target);
-    Show(m_pMedalTargetText.get(), target);
+    SetVisibleIfPresent(m_pMedalTargetBackdrop.get(), target);
+    SetVisibleIfPresent(m_pMedalTargetText.get(), target);
     const bool counter = on && !trial && m_nPointsSlideState != OFF_SCREEN;
-    Show(m_pPointsBackdrop.get(), counter);
-    Show(m_pPointsCounterText.get(), counter);
+    SetVisibleIfPresent(m_pPointsBackdrop.get(), counter);
+    SetVisibleIfPresent(m_pPointsCounterText.get(), counter);
 
     const bool name = on && m_bRoomNameShowing;
-    Show(m_pBandTop.get(), name);
-    Show(m_pBandMiddle.get(), name);
-    Show(m_pBandBottom.get(), name);
-    Show(m_pRoomNameText.get(), name);
+    SetVisibleIfPresent(m_pBandTop.get(), name);
+    SetVisibleIfPresent(m_pBandMiddle.get(), name);
+    SetVisibleIfPresent(m_pBandBottom.get(), name);
+    SetVisibleIfPresent(m_pRoomNameText.get(), name);
     for (size_t i = 0; i < m_vEarnedMedals.size(); ++i) {
-        Show(m_vEarnedMedals[i].get(), name && m_nEarnedMedalShown == int(i) + 1);
+        SetVisibleIfPresent(m_vEarnedMedals[i].get(), name && m_nEarnedMedalShown == int(i) + 1);
     }
     // The zoom waits behind the confirmation, which it would cover.
     const bool zoom = on && m_bNewMedalShowing && !m_bBackToMenuConfirmUp;
     for (size_t i = 0; i < m_vNewMedals.size(); ++i) {
-        Show(m_vNewMedals[i].get(), zoom && m_nNewMedal == int(i) + 1);
+        SetVisibleIfPresent(m_vNewMedals[i].get(), zoom && m_nNewMedal == int(i) + 1);
     }
-    Show(m_pNewMedalPointsText.get(), zoom);
+    SetVisibleIfPresent(m_pNewMedalPointsText.get(), zoom);
 
     const bool intro = on && m_bAreaIntroUp;
     m_pAreaIntroBox->SetVisible(intro);
-    Show(m_pAreaIntroText.get(), intro);
+    SetVisibleIfPresent(m_pAreaIntroText.get(), intro);
     m_pAreaIntroOK->SetVisible(intro);
 
     const bool confirm = on && m_bBackToMenuConfirmUp;
     m_pBackToMenuBox->SetVisible(confirm);
-    Show(m_pBackToMenuText.get(), confirm);
+    SetVisibleIfPresent(m_pBackToMenuText.get(), confirm);
     m_pBackConfirm->SetVisible(confirm);
     m_pBackCancel->SetVisible(confirm);
     m_pMainMenu->SetVisible(on && m_bPauseToggleOn);
 
     const bool ending = on && m_bEndOfGameRunning;
-    Show(m_pFadeFilter.get(), on && (m_bFadingIn || ending));
-    Show(m_pEndOfGameText.get(),
-         ending && m_dEndOfGameTimer >= dEndOfGameFadeOutDuration_ + dEndOfGameFullBlackDuration_);
-    Show(m_pChallengesText.get(),
-         ending && m_bChallengesTextOn &&
-             m_dEndOfGameTimer >= dEndOfGameFadeOutDuration_ + dEndOfGameFullBlackDuration_);
-    Show(m_pDeathFlash.get(), on && m_bDeathFlashUp);
+    SetVisibleIfPresent(m_pFadeFilter.get(), on && (m_bFadingIn || ending));
+    SetVisibleIfPresent(
+        m_pEndOfGameText.get(),
+        ending && m_dEndOfGameTimer >= dEndOfGameFadeOutDuration_ + dEndOfGameFullBlackDuration_);
+    SetVisibleIfPresent(m_pChallengesText.get(),
+                        ending && m_bChallengesTextOn &&
+                            m_dEndOfGameTimer >= dEndOfGameFadeOutDuration_ + dEndOfGameFullBlackDuration_);
+    SetVisibleIfPresent(m_pDeathFlash.get(), on && m_bDeathFlashUp);
 }
 
 // ---- the top bar ----------------------------------------------------------------------------------

@@ -139,12 +139,6 @@ void PlaceFrameAt(Control& control, const Vec2D& frameUpperLeft) {
     control.Translate(frameUpperLeft - control.GetVisualBoundingRect().v2dUpperLeft);
 }
 
-void AddToLayer(Renderable* drawable) {
-    if (drawable && SpriteManager::Instance) {
-        SpriteManager::Instance->AddRenderableToLayer(drawable, kLayer);
-    }
-}
-
 // The top group hangs from the menu's top, the sliders and save buttons stand on its bottom.
 double ScreenTop() {
     return GetMenuScreenRect().v2dUpperLeft.y;
@@ -228,7 +222,7 @@ void MainMenuSubHandler::BuildControls_() {
     const double saveLabelTop = saveSliderTop - SelectionSlider::kFrameMargin - kLabelGap -
                                 m_pSaveFileLabel->GetBoundingRect().GetHeight();
     m_pSaveFileLabel->SetPos({sliderLeft, saveLabelTop});
-    AddToLayer(m_pSaveFileLabel.get());
+    AddToInterfaceLayer(m_pSaveFileLabel.get(), kLayer);
 
     const double startSliderTop = saveLabelTop - kFrameGap - SelectionSlider::kFrameMargin - sliderHeight;
     AddControl(START_AREA_SELECTOR,
@@ -238,7 +232,7 @@ void MainMenuSubHandler::BuildControls_() {
     const double startLabelTop = startSliderTop - SelectionSlider::kFrameMargin - kLabelGap -
                                  m_pStartAreaLabel->GetBoundingRect().GetHeight();
     m_pStartAreaLabel->SetPos({sliderLeft, startLabelTop});
-    AddToLayer(m_pStartAreaLabel.get());
+    AddToInterfaceLayer(m_pStartAreaLabel.get(), kLayer);
 
     const double checkTop = startLabelTop - kCheckBoxTouchSize;
     const Rect checkRect =
@@ -250,7 +244,7 @@ void MainMenuSubHandler::BuildControls_() {
                    NewInterfaceImage(kCheckBoxCheckedImage, checkImageAt), kLayer, &OnToggleMedalFinder_));
     m_pMedalFinderIcon =
         NewInterfaceImage(kMedalFinderImage, {checkRect.v2dLowerRight.x + 4, checkImageAt.y});
-    AddToLayer(m_pMedalFinderIcon.get());
+    AddToInterfaceLayer(m_pMedalFinderIcon.get(), kLayer);
 
     Button* clear = AddControl(CLEAR_ALL_DATA,
                                NewFramedButton("Clear Save File", kSaveButtonFontSize, &OnTapClearAllData_));
@@ -261,7 +255,7 @@ void MainMenuSubHandler::BuildControls_() {
     PlaceFrameAt(*load, {kMargin, clearTop - kFrameGap - load->GetVisualBoundingRect().GetHeight()});
 
     m_pVersionText = NewText(kVersionText, kSans, kVersionFontSize, Color(0, 0, 0), {4, top + 2});
-    AddToLayer(m_pVersionText.get());
+    AddToInterfaceLayer(m_pVersionText.get(), kLayer);
 
     // The boxes; each is laid out again when it gets its text.
     AddControl(

@@ -44,18 +44,6 @@ double Bottom() {
     return GetMenuScreenRect().v2dLowerRight.y;
 }
 
-void AddToLayer(Renderable* drawable, int layer) {
-    if (drawable && SM::Instance) {
-        SM::Instance->AddRenderableToLayer(drawable, layer);
-    }
-}
-
-void SetVisibleIf(Renderable* drawable, bool visible) {
-    if (drawable) {
-        drawable->SetVisible(visible);
-    }
-}
-
 bool IsRightColumn(int area) {
     return area >= MedalsSubHandler::_m_nFirstAreaInRightColumn;
 }
@@ -75,13 +63,13 @@ MedalsSubHandler::MedalsSubHandler() {
         const Vec2D origin = RowOrigin_(area);
         row.icon = NewInterfaceImage(InterfaceManager::GetAreaIconPath(area),
                                      origin + Vec2D{kIconInset, kIconInset});
-        AddToLayer(row.icon.get(), SM::INTERFACE_3);
+        AddToInterfaceLayer(row.icon.get(), SM::INTERFACE_3);
         for (size_t kind = 0; kind < row.counts.size(); ++kind) {
             row.counts[kind] = RectText::New("0", kHandwriting, kCountFontSize, {0, 0});
             row.counts[kind]->SetColor(kCountColors[kind]);
             const double height = row.counts[kind]->GetSize().y;
             row.counts[kind]->SetPos({origin.x + kCountCellX[kind], origin.y + (kFrameSize - height) / 2});
-            AddToLayer(row.counts[kind].get(), SM::INTERFACE_3);
+            AddToInterfaceLayer(row.counts[kind].get(), SM::INTERFACE_3);
         }
         for (size_t i = 0; i < row.slashes.size(); ++i) {
             row.slashes[i] = RectText::New("/", kHandwriting, kCountFontSize, {0, 0});
@@ -90,14 +78,14 @@ MedalsSubHandler::MedalsSubHandler() {
             const double gapLeft = origin.x + kCountCellX[i] + _m_dMedalNumberTextCellWidth;
             row.slashes[i]->SetPos(
                 {gapLeft + (kSlashGap - size.x) / 2, origin.y + (kFrameSize - size.y) / 2});
-            AddToLayer(row.slashes[i].get(), SM::INTERFACE_3);
+            AddToInterfaceLayer(row.slashes[i].get(), SM::INTERFACE_3);
         }
         row.frame = NewInterfaceImage(kFrameImage, origin);
         if (row.frame) {
             const Vec2D size = row.frame->GetSize();
             row.frame->SetScale({kFrameSize / size.x, kFrameSize / size.y}, true);
         }
-        AddToLayer(row.frame.get(), SM::INTERFACE_2);
+        AddToInterfaceLayer(row.frame.get(), SM::INTERFACE_2);
 
         // The button draws nothing: the frame is its look, and its rectangle the frame's.
         AddControl(area, std::make_unique<Button>(GetRowFrameRect(area), false, nullptr, SM::INTERFACE_1,
@@ -117,7 +105,7 @@ MedalsSubHandler::MedalsSubHandler() {
             const double cellCentre = kColumnX[column] + kCountCellX[kind] + _m_dMedalNumberTextCellWidth / 2;
             icons[kind]->SetPos({cellCentre - size.x * kHeaderMedalScale / 2, headerTop});
             icons[kind]->SetScale({kHeaderMedalScale, kHeaderMedalScale}, true);
-            AddToLayer(icons[kind].get(), SM::INTERFACE_2);
+            AddToInterfaceLayer(icons[kind].get(), SM::INTERFACE_2);
         }
     }
     _m_LeftColumnMedalsPerAreaText = RectText::New("(Max 24)", kHandwriting, kMaxTextFontSize, {0, 0});
@@ -130,7 +118,7 @@ MedalsSubHandler::MedalsSubHandler() {
         _m_LeftColumnMedalsPerAreaText->SetPos({kColumnX[0] + kFrameSize / 2 - size.x / 2,
                                                 headerTop + (std::max(medalHeight, size.y) - size.y) / 2});
     }
-    AddToLayer(_m_LeftColumnMedalsPerAreaText.get(), SM::INTERFACE_2);
+    AddToInterfaceLayer(_m_LeftColumnMedalsPerAreaText.get(), SM::INTERFACE_2);
 
     std::unique_ptr<RectText> backText = RectText::New("Back", kHandwriting, kBackFontSize, {0, 0});
     const Vec2D backSize = backText->GetSize();
@@ -167,14 +155,14 @@ bool MedalsSubHandler::IsRowShown_(int area) const {
 
 void MedalsSubHandler::SetRowVisible_(int area, bool visible) {
     AreaRow& row = Row_(area);
-    SetVisibleIf(row.icon.get(), visible);
+    SetVisibleIfPresent(row.icon.get(), visible);
     for (auto& count : row.counts) {
-        SetVisibleIf(count.get(), visible);
+        SetVisibleIfPresent(count.get(), visible);
     }
     for (auto& slash : row.slashes) {
-        SetVisibleIf(slash.get(), visible);
+        SetVisibleIfPresent(slash.get(), visible);
     }
-    SetVisibleIf(row.frame.get(), visible);
+    SetVisibleIfPresent(row.frame.get(), visible);
 }
 
 void MedalsSubHandler::SetFrameColor_(int area, const Color& color) {
@@ -199,10 +187,10 @@ void MedalsSubHandler::SetVisible(bool visible) {
     const bool rightHeaders = visible && GSM::Instance &&
                               GSM::Instance->GetExperienceForArea(_m_nFirstAreaInRightColumn) != GSM::NEW;
     for (size_t kind = 0; kind < 3; ++kind) {
-        SetVisibleIf(_m_vLeftColumnMedalIcons[kind].get(), visible);
-        SetVisibleIf(_m_vRightColumnMedalIcons[kind].get(), rightHeaders);
+        SetVisibleIfPresent(_m_vLeftColumnMedalIcons[kind].get(), visible);
+        SetVisibleIfPresent(_m_vRightColumnMedalIcons[kind].get(), rightHeaders);
     }
-    SetVisibleIf(_m_LeftColumnMedalsPerAreaText.get(), visible);
+    SetVisibleIfPresent(_m_LeftColumnMedalsPerAreaText.get(), visible);
 
     if (!visible) {
         return;

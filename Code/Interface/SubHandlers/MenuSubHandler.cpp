@@ -38,12 +38,6 @@ SharedDrawables& Shared() {
     return shared;
 }
 
-void AddToLayer(Renderable* drawable, int layer) {
-    if (drawable && SpriteManager::Instance) {
-        SpriteManager::Instance->AddRenderableToLayer(drawable, layer);
-    }
-}
-
 // The filter and the black overlay cover the whole device screen, at least the content area.
 void CoverDeviceScreen(RectSprite* sprite) {
     if (!sprite) {
@@ -105,7 +99,7 @@ void MenuSubHandler::InitStaticMembers_() {
                 const double scale = (tileSize + kGrownTileOverlap) / kTileSize;
                 tile->SetScale({scale, scale}, true);
             }
-            AddToLayer(tile.get(), SpriteManager::INTERFACE_1);
+            AddToInterfaceLayer(tile.get(), SpriteManager::INTERFACE_1);
         }
     }
     shared.filter = NewInterfaceImage(kFilterImage, device.v2dUpperLeft);
@@ -113,21 +107,21 @@ void MenuSubHandler::InitStaticMembers_() {
     if (shared.filter) {
         shared.filter->SetAlpha(0);
     }
-    AddToLayer(shared.filter.get(), SpriteManager::INTERFACE_1);
+    AddToInterfaceLayer(shared.filter.get(), SpriteManager::INTERFACE_1);
 
     shared.darken = NewInterfaceImage(kBlackImage, device.v2dUpperLeft);
     CoverDeviceScreen(shared.darken.get());
     if (shared.darken) {
         shared.darken->SetAlpha(0);
     }
-    AddToLayer(shared.darken.get(), SpriteManager::INTERFACE_4);
+    AddToInterfaceLayer(shared.darken.get(), SpriteManager::INTERFACE_4);
 
     shared.loadMessage = RectText::New("", RectText::OMG_WRITE_LIKE_TOLVANE, kLoadMessageFontSize, {0, 0});
     shared.loadMessage->SetColor(Color::white);
-    AddToLayer(shared.loadMessage.get(), SpriteManager::INTERFACE_4);
+    AddToInterfaceLayer(shared.loadMessage.get(), SpriteManager::INTERFACE_4);
     shared.loadTip = RectText::New("", RectText::OMG_WRITE_LIKE_TOLVANE, kLoadTipFontSize, {0, 0});
     shared.loadTip->SetColor(Color::white);
-    AddToLayer(shared.loadTip.get(), SpriteManager::INTERFACE_4);
+    AddToInterfaceLayer(shared.loadTip.get(), SpriteManager::INTERFACE_4);
 
     // Nothing of the menus shows before a menu screen does.
     for (auto& tile : shared.tiles) {

@@ -41,18 +41,6 @@ double Bottom() {
     return GetMenuScreenRect().v2dLowerRight.y;
 }
 
-void AddToLayer(Renderable* drawable, int layer) {
-    if (drawable && SM::Instance) {
-        SM::Instance->AddRenderableToLayer(drawable, layer);
-    }
-}
-
-void SetVisibleIf(Renderable* drawable, bool visible) {
-    if (drawable) {
-        drawable->SetVisible(visible);
-    }
-}
-
 std::string Price(int64_t price) {
     return std::to_string(price);
 }
@@ -145,7 +133,7 @@ StoreSubHandler::StoreSubHandler() {
     _m_PointsText =
         RectText::New("Points: 0", kHandwriting, kPointsFontSize, {kPointsTextLeft, top + kPointsTextTop});
     _m_PointsText->SetColor(Color::white);
-    AddToLayer(_m_PointsText.get(), SM::INTERFACE_2);
+    AddToInterfaceLayer(_m_PointsText.get(), SM::INTERFACE_2);
 
     for (const StoreRowRules& rules : rows) {
         auto row = std::make_unique<Row>();
@@ -165,11 +153,11 @@ StoreSubHandler::StoreSubHandler() {
         const double priceHeight = row->priceText->GetSize().y;
         row->priceText->SetPos({iconRect.v2dLowerRight.x + Button::kFrameMargin + kPriceGap,
                                 iconPos.y + (kIconSize - priceHeight) / 2});
-        AddToLayer(row->priceText.get(), SM::INTERFACE_2);
+        AddToInterfaceLayer(row->priceText.get(), SM::INTERFACE_2);
         if (row->count(row->initialLevel)) {
             row->countText = RectText::New("0", kSans, kCountFontSize, {0, 0});
             row->countText->SetColor(Color::black);
-            AddToLayer(row->countText.get(), SM::INTERFACE_2);
+            AddToInterfaceLayer(row->countText.get(), SM::INTERFACE_2);
         }
 
         std::unique_ptr<RectText> text = RectText::New(" ", kHandwriting, kConfirmFontSize, {0, 0});
@@ -232,10 +220,10 @@ const StoreSubHandler::Row& StoreSubHandler::Row_(GSM::StoreItem item) const {
 
 void StoreSubHandler::SetVisible(bool visible) {
     MenuSubHandler::SetVisible(visible);
-    SetVisibleIf(_m_PointsText.get(), visible);
+    SetVisibleIfPresent(_m_PointsText.get(), visible);
     for (const auto& row : _m_vRows) {
-        SetVisibleIf(row->priceText.get(), visible);
-        SetVisibleIf(row->countText.get(), visible);
+        SetVisibleIfPresent(row->priceText.get(), visible);
+        SetVisibleIfPresent(row->countText.get(), visible);
     }
     if (visible) {
         UpdateGUIAfterChangePoints_();
@@ -274,15 +262,15 @@ void StoreSubHandler::UpdateRowGUIElements_(Row& row) {
         row.affordable = false;
         row.button->StopBorderPulsation();
         row.button->SetVisible(false);
-        SetVisibleIf(row.priceText.get(), false);
-        SetVisibleIf(row.countText.get(), false);
+        SetVisibleIfPresent(row.priceText.get(), false);
+        SetVisibleIfPresent(row.countText.get(), false);
         return;
     }
     // A row can come into the store while it is open: a gold reduction brings the silver one.
     if (!row.button->GetVisible()) {
         row.button->SetVisible(true);
-        SetVisibleIf(row.priceText.get(), true);
-        SetVisibleIf(row.countText.get(), true);
+        SetVisibleIfPresent(row.priceText.get(), true);
+        SetVisibleIfPresent(row.countText.get(), true);
     }
 
     const int level = row.level(state);
