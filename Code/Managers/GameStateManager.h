@@ -260,8 +260,9 @@ private:
     // Every internal name of the rooms file, in file order.
     static std::vector<std::string> RoomTemplateInternalNames_();
     // The table of a record file: the file itself, else (when it cannot be read) its backup; a file
-    // that cannot be read is moved aside first, so no later write replaces it.
-    std::optional<nlohmann::json> LoadRecordFile_(const std::string& fileName);
+    // that cannot be read is moved aside first, so no later write replaces it (and setAside, when
+    // given, says so).
+    std::optional<nlohmann::json> LoadRecordFile_(const std::string& fileName, bool* setAside = nullptr);
     bool SaveRecordFile_(const nlohmann::json& table, const std::string& fileName);
     void SaveCurrentSlot_() {
         if (m_nSaveBatchDepth > 0) {
@@ -282,7 +283,6 @@ private:
     // Files that could not be read and could not be moved aside either: never written this run.
     std::vector<std::string> m_vFilesNotToWrite;
     bool m_bLastSlotReadSetAFileAside = false;
-    bool m_bLastRecordReadSetAFileAside = false;
     int m_nSaveBatchDepth = 0;
     bool m_bSaveBatchPending = false;
 };

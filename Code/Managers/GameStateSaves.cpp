@@ -36,11 +36,13 @@ std::vector<std::string> GameStateManager::RoomTemplateInternalNames_() {
                                  : std::vector<std::string>{};
 }
 
-std::optional<json> GameStateManager::LoadRecordFile_(const std::string& fileName) {
+std::optional<json> GameStateManager::LoadRecordFile_(const std::string& fileName, bool* setAside) {
     if (!plat::Platform::HasInstance()) {
         return std::nullopt;
     }
-    m_bLastRecordReadSetAFileAside = false;
+    if (setAside) {
+        *setAside = false;
+    }
     const std::string path = plat::Platform::Get().DocumentsPath(fileName);
     const std::string backupPath = path + kBackupSuffix;
     // A write cut short leaves its temporary beside the file, the file itself untouched.
@@ -49,8 +51,8 @@ std::optional<json> GameStateManager::LoadRecordFile_(const std::string& fileNam
 
     // The table of a file; a file that is there but holds none is moved aside, so that no later
     // write replaces it, with one line saying where it went.
-    const auto read = [this](const std::string& file, const char* fallback,
-                             bool& missing) -> std::optional<json> {
+    const auto read = [this, setAside](const std::string& file, const char* fallback,
+                                       bool& missing) -> std::optional<json> {
         const plat::FileContents contents = plat::Platform::ReadFile(file, kMaxRecordBytes);
         missing = contents.status == plat::ReadStatus::MISSING;
         if (missing) {
@@ -63,7 +65,9 @@ std::optional<json> GameStateManager::LoadRecordFile_(const std::string& fileNam
                 return table;
             }
         }
-        m_bLastRecordReadSetAFileAside = true;
+        if (setAside) {
+            *setAside = true;
+        }
         if (const std::optional<std::string> movedTo = plat::Platform::MoveAside(file, kUnreadableSuffix)) {
             std::fprintf(stderr, "GameState: %s is unreadable (%s); kept as %s; %s\n", file.c_str(), why,
                          movedTo->c_str(), fallback);
@@ -131,10 +135,10 @@ void GameStateManager::LoadGameData(int slot) {
     InitRoomTemplatesToNoMedal();
     m_bLastSlotReadSetAFileAside = false;
     if (slot >= 1 && slot <= _m_nNumTotalSaveFiles) {
-        if (const std::optional<json> table = LoadRecordFile_(SaveFileName(slot))) {
+        if (const std::optional<json> table =
+                LoadRecordFile_(SaveFileName(slot), &m_bLastSlotReadSetAFileAside)) {
             *_m_pSaveGameData = SaveGameRecord::FromJson(*table, RoomTemplateInternalNames_());
         }
-        m_bLastSlotReadSetAFileAside = m_bLastRecordReadSetAFileAside;
     }
     InitMedalsByAreaFromPersistentData();
 }
